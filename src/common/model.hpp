@@ -1,0 +1,76 @@
+// The caller's arrays grouped once: the problem, the row activities and the
+// bookkeeping of a presolve pass. Every procedure works through these views.
+#pragma once
+
+#include "common/vec1.hpp"
+#include "qzpresolve.h"
+
+namespace qz::detail {
+
+// One storage of the matrix seen from its own items: the entries of item k
+// are positions beg[k]..end[k] of idx/val.
+struct FileView {
+  Vec1<int> idx;
+  Vec1<double> val;
+  Vec1<int> beg;
+  Vec1<int> end;
+};
+
+struct Model {
+  int n = 0;
+  int m = 0;
+  Vec1<int> colStart;          // n+1 entries: the storage areas of the columns
+  Vec1<int> colBeg, colEnd;    // over items: active parts of columns, then rows
+  Vec1<int> rowBeg, rowEnd;    // colBeg/colEnd from item n+1 on
+  Vec1<int> rowIdx;            // column file: row of each entry
+  Vec1<double> colVal;         // column file: value of each entry
+  Vec1<int> colIdx;            // row file: column of each entry
+  Vec1<double> rowVal;         // row file: value of each entry (behind colVal)
+  Vec1<double> lo, up;         // over items
+  Vec1<double> rowLo, rowUp;   // lo/up from item n+1 on
+  Vec1<double> rowShift;       // over rows
+  Vec1<double> obj;            // over columns
+  double* objConst = nullptr;
+  Vec1<int> status;            // over items
+  Vec1<int> rowStatus;         // status from item n+1 on
+  Vec1<const int> colType;     // over items
+  Vec1<double> scale;          // over items
+  Vec1<int> boundCode;         // over columns
+  Vec1<int> elimList;          // capacity n+m
+  int* elimCount = nullptr;
+
+  FileView columnFile() const { return {rowIdx, colVal, colBeg, colEnd}; }
+  FileView rowFile() const { return {colIdx, rowVal, rowBeg, rowEnd}; }
+  bool columnActive(int j) const { return status[j] >= -1; }
+  bool rowActive(int i) const { return rowStatus[i] >= -1; }
+};
+
+// Range of the row sums over the column bounds (or, for the dual check, the
+// same shape over the dual bounds). The counters live in double work arrays.
+struct Activity {
+  IntSlots minInf, maxInf;
+  Vec1<double> minAct, maxAct;
+};
+
+// The worklists, candidates and stamps of one presolve pass.
+struct PassState {
+  Vec1<int> candList, candMark;  // over items; rows' dual-check half from n+1
+  int candCount = 0;
+  int rowCandCount = 0;
+  Vec1<int> activeCols, activeRows;  // activeRows is activeCols from entry n+1
+  int activeColCount = 0;
+  int activeRowCount = 0;
+  Vec1<int> colTouched, rowTouched;  // change stamps; rowTouched from entry n+1
+  int stage = 0;
+  int collections = 0;
+  double tinyTol = 1e-15;
+  int procMask = 0;
+  int* resultCode = nullptr;
+  // Work storage of the bound check, the dual check and duplicate columns.
+  Vec1<double> savedLo, savedUp;
+  IntSlots loTightCount, upTightCount;
+  Vec1<double> dualLo, dualUp;
+  Vec1<double> mergedLo, mergedUp;
+};
+
+}  // namespace qz::detail

@@ -1,0 +1,277 @@
+// presolveDriver: settings, bound checks, the driver's own fixed columns and
+// free rows, the main loop of passes, and the final report.
+#include <cmath>
+
+#include "common/message.hpp"
+#include "common/model.hpp"
+#include "interface/params.hpp"
+#include "presolve/pass.hpp"
+
+namespace qz::detail {
+namespace {
+
+// The arrays of one driver call, as the presolve pass sees them.
+//
+// Roles of the driver's work arrays (entries over items: columns 1..n, then
+// rows from n+1). Counters marked "int" are kept in the double slots through
+// IntSlots, one counter per slot, so no role needs more entries than its array:
+//   work10  columns: upTightCount (int)        rows: minInf (int)
+//   work11  columns: loTightCount (int)        rows: maxInf (int)
+//   work12  columns: savedLo                   rows: minAct
+//   work13  columns: savedUp                   rows: maxAct
+//   work19  rows: dualLo                       work20  rows: dualUp
+//   candList, candMark, activeCols, colTouched: over items, rows from n+1.
+struct DriverArrays {
+  Model md;
+  Activity act;
+  PassState ps;
+};
+
+}  // namespace
+}  // namespace qz::detail
+
+using namespace qz::detail;
+
+namespace {
+
+bool isFixed(double lo, double up, double tol) {
+  return std::fabs(up - lo) <= (std::fabs(lo) + 1) * tol;
+}
+
+// Whether the caller's arrays have room for the row file of a pass: the row
+// values live behind the column values (2*nnz + 1 entries) and colIdx holds one
+// column number per entry.
+bool roomForPass(int nnz, int rowIdxCap, int colIdxCap) {
+  return nnz <= rowIdxCap && 2L * nnz + 1 <= rowIdxCap && nnz <= colIdxCap;
+}
+
+void finalReport(PresolveParams& p, const Model& md, int* colCount, int* rowsRemoved,
+                 int* resultCode) {
+  const int n = md.n;
+  const int m = md.m;
+  const double inf = p.infBound;
+  long colsRemoved = 0;
+  long freeCols = 0;
+  long nonzeros = 0;
+  long largest = 0;
+  for (int j = 1; j <= n; ++j) {
+    if (md.status[j] < -1) {
+      ++colsRemoved;
+      continue;
+    }
+    const long count = md.colEnd[j] - md.colBeg[j] + 1;
+    nonzeros += count;
+    if (count > largest) largest = count;
+    if (md.up[j] > inf && md.lo[j] < -inf) ++freeCols;
+  }
+  long rowsGone = 0;
+  for (int i = 1; i <= m; ++i)
+    if (md.rowStatus[i] < -1) ++rowsGone;
+  *rowsRemoved = static_cast<int>(rowsGone);
+  const long rowsLeft = m - rowsGone;
+  const long colsLeft = n - colsRemoved;
+
+  sendMessage(p, " ");
+  sendMessage(p, "%22.22s%8ld", "Number of rows       :", rowsLeft);
+  sendMessage(p, "%22.22s%8ld", "Number of columns    :", colsLeft);
+  sendMessage(p, "%22.22s%8ld", "Free variables       :", freeCols);
+  sendMessage(p, "%22.22s%8ld", "No. of A nonzeros    :", nonzeros);
+  sendMessage(p, "%22.22s%8ld", "Largest column count :", largest);
+
+  if (*resultCode == 0 && rowsLeft == 0 && colsLeft == 0) *resultCode = 2;
+
+  Vec1<int> cc(colCount);
+  for (int j = 1; j <= n; ++j) cc[j] = md.columnActive(j) ? md.colEnd[j] - md.colBeg[j] + 1 : 0;
+
+  // Bounds crossed by no more than the feasibility tolerance are closed on the
+  // one of smaller magnitude.
+  for (int k = 1; k <= n + m; ++k) {
+    if (md.status[k] < -1) continue;
+    const double lo = md.lo[k];
+    const double up = md.up[k];
+    if (lo > up && lo - up < (std::fmin(std::fabs(lo), std::fabs(up)) + 1) * p.feasTol) {
+      const double v = std::fabs(up) < std::fabs(lo) ? up : lo;
+      md.lo[k] = v;
+      md.up[k] = v;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" QZ_EXPORT void presolveDriver(
+    int m, int n, int* nnz, int rowIdxCap, int colIdxCap, double* obj, double* rowShift,
+    double* lo, double* up, double* work10, double* work11, double* work12, double* work13,
+    int* /*work14*/, double* /*work15*/, double* mergedUp, double* /*work17*/, double* mergedLo,
+    double* work19, double* work20, double* /*work21*/, double* /*runScale*/, double* scale,
+    double* value, int* boundCode, int* rowEq, int* colStart, int* colBeg, int* colEnd,
+    int* status, int* candList, int* candMark, int* activeCols, int* colTouched, int* /*work35*/,
+    int* elimList, const int* colType, int* colCount, int* rowIdx, int* colIdx, int* elimCount,
+    int* resultCode, double* objConst, int* rowsRemoved, int procMask, int boundMode,
+    int scaleSwitch, PresolveParams* params, double infinity) {
+  *elimCount = 0;
+  *resultCode = 0;
+  if (params == nullptr) {
+    *resultCode = -2;
+    return;
+  }
+  PresolveParams& p = *params;
+
+  setPresolveDefaults(p);
+  p.infValue = infinity;
+  p.boundMode = boundMode;
+  p.procMask = procMask;
+  p.infBound = 0.9 * p.infValue;
+  if (p.boundMode == 1) p.boundRelaxCap = p.infBound / 10;
+  if (scaleSwitch < 1) {
+    p.scalePassOpt = 0;
+    p.scaleMethodOpt = 0;
+  }
+
+  p.numRows = m;
+  p.numCols = n;
+  p.maxPasses = 4;
+  p.numItems = n + m;
+  p.numNonzeros = *nnz;
+  p.nonzerosIn = *nnz;
+
+  DriverArrays arrays;
+  Model& md = arrays.md;
+  md.n = n;
+  md.m = m;
+  md.colStart = Vec1<int>(colStart);
+  md.colBeg = Vec1<int>(colBeg);
+  md.colEnd = Vec1<int>(colEnd);
+  md.rowBeg = md.colBeg.offset(n);
+  md.rowEnd = md.colEnd.offset(n);
+  md.rowIdx = Vec1<int>(rowIdx);
+  md.colVal = Vec1<double>(value);
+  md.colIdx = Vec1<int>(colIdx);
+  md.lo = Vec1<double>(lo);
+  md.up = Vec1<double>(up);
+  md.rowLo = md.lo.offset(n);
+  md.rowUp = md.up.offset(n);
+  md.rowShift = Vec1<double>(rowShift);
+  md.obj = Vec1<double>(obj);
+  md.objConst = objConst;
+  md.status = Vec1<int>(status);
+  md.rowStatus = md.status.offset(n);
+  md.colType = Vec1<const int>(colType);
+  md.scale = Vec1<double>(scale);
+  md.boundCode = Vec1<int>(boundCode);
+  md.elimList = Vec1<int>(elimList);
+  md.elimCount = elimCount;
+
+  Activity& act = arrays.act;
+  act.minInf = IntSlots(work10).offset(n);
+  act.maxInf = IntSlots(work11).offset(n);
+  act.minAct = Vec1<double>(work12).offset(n);
+  act.maxAct = Vec1<double>(work13).offset(n);
+
+  PassState& ps = arrays.ps;
+  ps.candList = Vec1<int>(candList);
+  ps.candMark = Vec1<int>(candMark);
+  ps.activeCols = Vec1<int>(activeCols);
+  ps.activeRows = ps.activeCols.offset(n);
+  ps.colTouched = Vec1<int>(colTouched);
+  ps.rowTouched = ps.colTouched.offset(n);
+  ps.resultCode = resultCode;
+  ps.upTightCount = IntSlots(work10);
+  ps.loTightCount = IntSlots(work11);
+  ps.savedLo = Vec1<double>(work12);
+  ps.savedUp = Vec1<double>(work13);
+  ps.dualLo = Vec1<double>(work19);
+  ps.dualUp = Vec1<double>(work20);
+  ps.mergedLo = Vec1<double>(mergedLo);
+  ps.mergedUp = Vec1<double>(mergedUp);
+
+  for (int k = 1; k <= n + m; ++k) {
+    md.scale[k] = 1.0;
+    md.status[k] = 0;
+  }
+
+  bool consistent = true;
+  for (int j = 1; j <= n && consistent; ++j) {
+    md.boundCode[j] = 0;
+    if (md.lo[j] - md.up[j] > p.feasTol) {
+      sendMessage(p, "Inconsistent bounds on variable %ld", static_cast<long>(j));
+      md.status[j] = 3;
+      *resultCode = 4;
+      consistent = false;
+    } else if (isFixed(md.lo[j], md.up[j], p.fixTol)) {
+      // A fixed column leaves at its upper bound and keeps both bounds.
+      md.boundCode[j] = 1;
+      md.status[j] = -3;
+      for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q)
+        md.rowShift[md.rowIdx[q]] -= md.up[j] * md.colVal[q];
+      *md.objConst += md.obj[j] * md.up[j];
+    }
+  }
+  Vec1<int> eq(rowEq);
+  for (int i = 1; i <= m && consistent; ++i) {
+    eq[i] = 0;
+    if (md.rowUp[i] > p.infBound && md.rowLo[i] < -p.infBound) md.rowStatus[i] = -3;
+    if (md.rowLo[i] - md.rowUp[i] > p.feasTol) {
+      sendMessage(p, "Inconsistent bounds on constraint %ld", static_cast<long>(i));
+      md.rowStatus[i] = 3;
+      *resultCode = 4;
+      consistent = false;
+    }
+  }
+
+  if (consistent) {
+    ps.procMask = procMask;  // the passes work on this private copy
+    // A mask of 0 or below skips the first presolve pass.
+    if (ps.procMask > 0) {
+      if (!roomForPass(p.numNonzeros, rowIdxCap, colIdxCap)) {
+        sendMessage(p, "Not enough memory, presolve skipped");
+      } else {
+        sendMessage(p, " ");
+        sendMessage(p, "Process: presolv");
+        md.rowVal = Vec1<double>(value + p.numNonzeros + 1);
+        presolvePass(p, md, ps, act);
+        sendMessage(p, "Presolve done...");
+      }
+    }
+    // This build has no scaling run and no aggregator pass, so the main loop
+    // ends after its first presolve pass.
+
+    if (*resultCode == 0 && p.procMask > 0) {
+      // Columns the passes left with no room are removed at their upper bound.
+      for (int j = 1; j <= n; ++j) {
+        if (!md.columnActive(j) || !isFixed(md.lo[j], md.up[j], p.fixTol)) continue;
+        ++*md.elimCount;
+        md.elimList[*md.elimCount] = j;
+        md.status[j] = -8;
+        for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q) {
+          const int i = md.rowIdx[q];
+          if (md.rowActive(i)) md.rowShift[i] -= md.up[j] * md.colVal[q];
+        }
+        *md.objConst += md.up[j] * md.obj[j];
+      }
+    }
+    if (*resultCode == 0) {
+      // Scaled columns whose scaling was taken back for the passes get it again.
+      for (int j = 1; j <= n; ++j) {
+        if (md.colType[j] <= 0) continue;
+        if (md.status[j] < -1) {
+          md.scale[j] = 1.0;
+        } else if (md.scale[j] < 0) {
+          const double s = -md.scale[j];
+          md.scale[j] = s;
+          if (md.up[j] < p.infBound) md.up[j] *= s;
+          if (md.lo[j] > -p.infBound) md.lo[j] *= s;
+          for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q) md.colVal[q] /= s;
+          md.obj[j] /= s;
+        }
+      }
+    }
+    if (*resultCode < 0) {
+      *nnz = p.numNonzeros;
+      return;
+    }
+  }
+
+  finalReport(p, md, colCount, rowsRemoved, resultCode);
+  *nnz = p.numNonzeros;
+}

@@ -1,0 +1,73 @@
+#include "presolve/activity.hpp"
+
+#include <cmath>
+#include <utility>
+
+namespace qz::detail {
+
+void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<const int> idx,
+                        Vec1<const double> val, const Activity& act, int sign, double upper,
+                        double lower) {
+  const double inf = params.infBound;
+  const bool upInf = upper >= inf;
+  const bool loInf = lower <= -inf;
+  for (int p = first; p <= last; ++p) {
+    const double a = val[p];
+    const int i = idx[p];
+    if (a > 0) {
+      if (upInf) act.maxInf[i] += sign; else act.maxAct[i] += upper * a * sign;
+      if (loInf) act.minInf[i] += sign; else act.minAct[i] += a * lower * sign;
+    } else {
+      if (upInf) act.minInf[i] += sign; else act.minAct[i] += upper * a * sign;
+      if (loInf) act.maxInf[i] += sign; else act.maxAct[i] += a * lower * sign;
+    }
+  }
+}
+
+void updateActivityBound(const PresolveParams& params, int first, int last, double oldBound,
+                         double newBound, Vec1<const int> idx, Vec1<const double> val,
+                         const Activity& act, int& side) {
+  const double inf = params.infBound;
+  const bool oldInf = std::fabs(oldBound) > inf;
+  const bool newInf = std::fabs(newBound) > inf;
+  if (oldInf) {
+    side = oldBound > 0 ? 1 : -1;
+    for (int p = first; p <= last; ++p) {
+      if (side * val[p] > 0) act.maxInf[idx[p]] -= 1; else act.minInf[idx[p]] -= 1;
+    }
+  }
+  if (newInf) {
+    side = newBound > 0 ? 1 : -1;
+    for (int p = first; p <= last; ++p) {
+      if (side * val[p] > 0) act.maxInf[idx[p]] += 1; else act.minInf[idx[p]] += 1;
+    }
+  }
+  if (oldInf && newInf) return;
+  for (int p = first; p <= last; ++p) {
+    const double a = val[p];
+    Vec1<double> sum = side * a > 0 ? act.maxAct : act.minAct;
+    if (!oldInf) sum[idx[p]] -= oldBound * a;
+    if (!newInf) sum[idx[p]] += a * newBound;
+  }
+}
+
+void detachEntries(const PresolveParams& /*params*/, int k, const FileView& own,
+                   const FileView& other, Vec1<double> shift, double value, bool doShift) {
+  for (int p = own.beg[k]; p <= own.end[k]; ++p) {
+    const int i = own.idx[p];
+    const int last = other.end[i];
+    for (int q = other.beg[i]; q < last; ++q) {
+      if (other.idx[q] == k) {
+        std::swap(other.idx[q], other.idx[last]);
+        std::swap(other.val[q], other.val[last]);
+        break;
+      }
+    }
+    other.end[i] = last - 1;
+  }
+  if (doShift) {
+    for (int p = own.beg[k]; p <= own.end[k]; ++p) shift[own.idx[p]] -= value * own.val[p];
+  }
+}
+
+}  // namespace qz::detail

@@ -1,0 +1,29 @@
+// Row activity bounds and the two item-local changes of the matrix files.
+#pragma once
+
+#include "common/model.hpp"
+
+namespace qz::detail {
+
+// Adds (sign +1) or takes out (sign -1) the contribution of one column, whose
+// entries are positions first..last of idx/val, to the activity bounds of its
+// rows. An upper bound >= infBound or a lower bound <= -infBound is counted in
+// the infinity counters instead of the sums.
+void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<const int> idx,
+                        Vec1<const double> val, const Activity& act, int sign, double upper,
+                        double lower);
+
+// Replaces one bound of a column (entries first..last) by newBound in the
+// activity bounds of its rows. side is +1 for the upper bound, -1 for the lower
+// one; it is overwritten with the sign of an infinite old or new bound.
+void updateActivityBound(const PresolveParams& params, int first, int last, double oldBound,
+                         double newBound, Vec1<const int> idx, Vec1<const double> val,
+                         const Activity& act, int& side);
+
+// Moves the entries of item k out of the active part of every opposite item it
+// meets (each opposite item loses its last active position). With doShift,
+// shift[i] -= value * a for each entry (i, a) of k's active part.
+void detachEntries(const PresolveParams& params, int k, const FileView& own, const FileView& other,
+                   Vec1<double> shift, double value, bool doShift);
+
+}  // namespace qz::detail

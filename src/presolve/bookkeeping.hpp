@@ -1,0 +1,60 @@
+// The mechanisms every reduction of a pass shares: taking candidates, marking
+// neighbours changed, recording a removal and fixing a column.
+#pragma once
+
+#include "common/model.hpp"
+
+namespace qz::detail {
+
+// Takes the first candidate: the last one moves to the front.
+inline int popCandidate(PassState& ps) {
+  const int k = ps.candList[1];
+  ps.candMark[k] = -1;
+  ps.candList[1] = ps.candList[ps.candCount];
+  --ps.candCount;
+  return k;
+}
+
+// Appends item k to the candidates of the running procedure unless it is listed.
+inline void pushCandidate(PassState& ps, int k) {
+  if (ps.candMark[k] >= 0) return;
+  ++ps.candCount;
+  ps.candList[ps.candCount] = k;
+  ps.candMark[k] = ps.stage;
+}
+
+// Stamps row i as changed by the running procedure; a row dropped from the
+// worklist (negative stamp) goes back into it.
+inline void markRowChanged(PassState& ps, int i) {
+  if (ps.rowTouched[i] < 0) {
+    ++ps.activeRowCount;
+    ps.activeRows[ps.activeRowCount] = i;
+  }
+  ps.rowTouched[i] = ps.stage;
+}
+
+inline void markColumnChanged(PassState& ps, int j) {
+  if (ps.colTouched[j] < 0) {
+    ++ps.activeColCount;
+    ps.activeCols[ps.activeColCount] = j;
+  }
+  ps.colTouched[j] = ps.stage;
+}
+
+// Records the removal of an item: appended to elimList, status set to code.
+inline void recordRemoval(Model& md, int item, int code) {
+  ++*md.elimCount;
+  md.elimList[*md.elimCount] = item;
+  md.status[item] = code;
+}
+
+inline int activeCount(const Vec1<int>& beg, const Vec1<int>& end, int k) {
+  return end[k] - beg[k] + 1;
+}
+
+// Removes column j at value v: recorded with code, its entries leave the active
+// parts of its rows, the rows' shifts and the objective constant take its value.
+// The column's own bounds are left to the caller.
+void fixColumnAt(const PresolveParams& params, Model& md, int j, double v, int code);
+
+}  // namespace qz::detail

@@ -1,0 +1,262 @@
+#include "presolve/pass.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "common/message.hpp"
+#include "presolve/activity.hpp"
+#include "presolve/procedures.hpp"
+
+namespace qz::detail {
+
+namespace {
+
+// One side of the collection: a worklist with its stamps, and the file of its items.
+struct WorkSide {
+  Vec1<int> list;
+  int* count;
+  Vec1<int> touched;
+  Vec1<int> status;
+  Vec1<int> beg, end;
+  Vec1<int> entryIdx;  // the opposite items named by this side's entries
+};
+
+// Drops removed items and items stamped with this stage from a worklist; the
+// last entry fills the gap. keep(k) is called for every item that stays.
+template <class Keep>
+void pruneWorklist(const WorkSide& side, int stage, Keep keep) {
+  int pos = 1;
+  while (pos <= *side.count) {
+    const int k = side.list[pos];
+    if (side.status[k] < -1 || side.touched[k] == stage) {
+      side.list[pos] = side.list[*side.count];
+      side.touched[k] = -stage;
+      --*side.count;
+      continue;
+    }
+    keep(k);
+    ++pos;
+  }
+}
+
+// At the end of the first cycle, items nothing has changed leave the worklist.
+void dropUnchanged(Vec1<int> list, int& count, Vec1<int> touched) {
+  int pos = 1;
+  while (pos <= count) {
+    const int k = list[pos];
+    if (touched[k] == 0) {
+      touched[k] = -1;
+      list[pos] = list[count];
+      --count;
+      continue;
+    }
+    ++pos;
+  }
+}
+
+void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
+  const int n = md.n;
+  const int m = md.m;
+  for (int k = 1; k <= n + m; ++k) ps.candMark[k] = -1;
+  ps.collections = 0;
+  ps.candCount = 0;
+  ps.rowCandCount = 0;
+  ps.activeColCount = 0;
+  ps.activeRowCount = 0;
+
+  for (int i = 1; i <= m; ++i) {
+    act.maxAct[i] = 0.0;
+    act.minAct[i] = 0.0;
+    act.minInf[i] = 0;
+    act.maxInf[i] = 0;
+    md.rowEnd[i] = 0;  // counts the row's entries until the row file is laid out
+    if (md.rowActive(i)) {
+      md.rowStatus[i] = 0;
+      ps.activeRows[++ps.activeRowCount] = i;
+      ps.rowTouched[i] = 0;
+    }
+  }
+
+  for (int j = 1; j <= n; ++j) {
+    ps.savedUp[j] = 0.0;
+    ps.savedLo[j] = 0.0;
+    ps.upTightCount[j] = 0;
+    ps.loTightCount[j] = 0;
+    if (!md.columnActive(j)) {
+      md.colBeg[j] = 0;
+      md.colEnd[j] = 0;
+      continue;
+    }
+    md.status[j] = 0;
+    ps.activeCols[++ps.activeColCount] = j;
+    ps.colTouched[j] = 0;
+    // Entries of removed rows and negligible entries go behind the active part.
+    const int first = md.colStart[j];
+    int end = md.colStart[j + 1] - 1;
+    for (int p = end; p >= first; --p) {
+      const int i = md.rowIdx[p];
+      if (md.rowActive(i) && std::fabs(md.colVal[p]) > params.zeroTol) {
+        ++md.rowEnd[i];
+      } else {
+        std::swap(md.rowIdx[p], md.rowIdx[end]);
+        std::swap(md.colVal[p], md.colVal[end]);
+        --end;
+      }
+    }
+    md.colBeg[j] = first;
+    md.colEnd[j] = end;
+  }
+
+  int next = 1;
+  for (int t = 1; t <= ps.activeRowCount; ++t) {
+    const int i = ps.activeRows[t];
+    const int count = md.rowEnd[i];
+    md.rowBeg[i] = next;
+    md.rowEnd[i] = next - 1;
+    next += count;
+  }
+  for (int t = 1; t <= ps.activeColCount; ++t) {
+    const int j = ps.activeCols[t];
+    for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p) {
+      const int i = md.rowIdx[p];
+      const int q = ++md.rowEnd[i];
+      md.colIdx[q] = j;
+      md.rowVal[q] = md.colVal[p];
+    }
+  }
+
+  for (int t = 1; t <= ps.activeColCount; ++t) {
+    const int j = ps.activeCols[t];
+    accumulateActivity(params, md.colBeg[j], md.colEnd[j], md.rowIdx, md.colVal, act, 1, md.up[j],
+                       md.lo[j]);
+  }
+}
+
+const char* stageName(int stage) {
+  switch (stage) {
+    case kStageRowSingletons: return "Presolve process: Row singleton check";
+    case kStageColumnSingletons: return "Presolve process: Column singleton check";
+    case kStageRowActivity: return "Presolve process: Row activity check";
+    case kStageCheapDual: return "Presolve process: Cheap dual check";
+    case kStageDual: return "Presolve process: Dual check";
+    case kStageBoundCheck: return "Presolve process: Bound check";
+    case kStageDuplicates: return "Presolve process: Rowdup check";
+    case kStageDoubletonRows: return "Presolve process: Doubleton row check";
+    default: return "";
+  }
+}
+
+// A procedure proved the problem infeasible and left -k (the item at fault) in
+// the candidate count.
+void reportInfeasibility(PresolveParams& params, Model& md, const PassState& ps) {
+  sendMessage(params, "%s",
+              *ps.resultCode == 3 ? "Dual infeasibility detected in presolve"
+                                  : "Primal infeasibility detected in presolve");
+  const int k = -ps.candCount;
+  if (k > md.n) {
+    sendMessage(params, "Presolve stopped in row %8ld", static_cast<long>(k - md.n));
+    md.status[k] = 3;
+  } else if (k >= 1) {
+    sendMessage(params, "Presolve stopped in column %8ld", static_cast<long>(k));
+    md.status[k] = 3;
+  }
+  sendMessage(params, "%s", stageName(ps.stage));
+}
+
+bool worklistsEmpty(const PassState& ps) { return ps.activeColCount + ps.activeRowCount == 0; }
+
+}  // namespace
+
+void collectCandidates(Model& md, PassState& ps) {
+  const int s = ps.stage;
+  const bool rowsPrimary = s == kStageRowSingletons || s == kStageRowActivity || s == kStageDual;
+  const WorkSide rows{ps.activeRows, &ps.activeRowCount, ps.rowTouched, md.rowStatus,
+                      md.rowBeg,     md.rowEnd,          md.colIdx};
+  const WorkSide cols{ps.activeCols, &ps.activeColCount, ps.colTouched, md.status,
+                      md.colBeg,     md.colEnd,          md.rowIdx};
+  const WorkSide& primary = rowsPrimary ? rows : cols;
+  const WorkSide& secondary = rowsPrimary ? cols : rows;
+  const bool rowHalf = s == kStageDual;
+  Vec1<int> list = rowHalf ? ps.candList.offset(md.n) : ps.candList;
+  Vec1<int> mark = rowHalf ? ps.candMark.offset(md.n) : ps.candMark;
+  int& count = rowHalf ? ps.rowCandCount : ps.candCount;
+
+  ++ps.collections;
+  // Candidates a procedure left unused are no longer in the list: unmark them.
+  for (int t = 1; t <= count; ++t) mark[list[t]] = -1;
+  count = 0;
+  const bool singletonsOnly = s <= kStageColumnSingletons;
+  pruneWorklist(primary, s, [&](int k) {
+    if (singletonsOnly && primary.beg[k] != primary.end[k]) return;
+    list[++count] = k;
+    mark[k] = ps.collections;
+  });
+  pruneWorklist(secondary, s, [](int) {});
+  for (int t = 1; t <= *secondary.count; ++t) {
+    const int k = secondary.list[t];
+    for (int p = secondary.beg[k]; p <= secondary.end[k]; ++p) {
+      const int i = secondary.entryIdx[p];
+      if (mark[i] >= 0) continue;
+      if (singletonsOnly && primary.beg[i] != primary.end[i]) continue;
+      list[++count] = i;
+      mark[i] = s;
+    }
+  }
+}
+
+void sweepColumnSingletons(PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
+  for (int j = 1; j <= md.n; ++j) ps.candMark[j] = -1;
+  ps.candCount = 0;
+  for (int t = 1; t <= ps.activeColCount; ++t) {
+    const int j = ps.activeCols[t];
+    if (ps.candMark[j] >= 0) continue;  // never list a column twice
+    ps.candList[++ps.candCount] = j;
+    ps.candMark[j] = kStageColumnSingletons;
+  }
+  ps.stage = kStageColumnSingletons;
+  colsng(params, md, ps, act);
+}
+
+void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
+  buildFiles(params, md, ps, act);
+  const int mask = ps.procMask;
+
+  for (;;) {
+    ps.stage = kStageRowSingletons;
+    collectCandidates(md, ps);
+    if (worklistsEmpty(ps)) break;
+    if ((mask & QZ_PROC_ROWSNG) && ps.candCount > 0) rowsng(params, md, ps, act);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+
+    ps.stage = kStageColumnSingletons;
+    collectCandidates(md, ps);
+    if (worklistsEmpty(ps)) break;
+    if ((mask & QZ_PROC_COLSNG) && ps.candCount > 0) colsng(params, md, ps, act);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+
+    ps.stage = kStageRowActivity;
+    collectCandidates(md, ps);
+    if (worklistsEmpty(ps)) break;
+
+    ps.stage = kStageCheapDual;
+    collectCandidates(md, ps);
+    if (worklistsEmpty(ps)) break;
+
+    ps.stage = kStageDual;
+    collectCandidates(md, ps);
+    if (ps.collections == 5) {
+      dropUnchanged(ps.activeCols, ps.activeColCount, ps.colTouched);
+      dropUnchanged(ps.activeRows, ps.activeRowCount, ps.rowTouched);
+    }
+  }
+
+  // The cycle leaves both worklists empty; duplicate rows refill activeCols
+  // with the columns they leave as singletons.
+  ps.stage = kStageDuplicates;
+  if (ps.activeColCount > 0 && (mask & QZ_PROC_COLSNG)) {
+    sweepColumnSingletons(params, md, ps, act);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+  }
+}
+
+}  // namespace qz::detail
