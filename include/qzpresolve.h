@@ -138,6 +138,12 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * candList, candMark, activeCols, colTouched, w35, elimList, colType n+m;
  * colCount n. w14 and w21 are aggregator work.
  *
+ * On entry colBeg[j] and colEnd[j] give the active part of column j, normally
+ * its whole area (colStart[j] and colStart[j+1]-1); a presolve pass rebuilds
+ * them, and the final report reads them when no pass ran. colType holds n+m
+ * words: bit 2 marks an integer column, bit 1 keeps a column out of the dual
+ * checks and substitutions; the row words are read by the dual check only.
+ *
  * On return: status[k] >= -1 marks an active item; the active entries of
  * column j are positions colBeg[j]..colEnd[j] (colCount[j] of them, at the
  * front of its area); *elimCount items are recorded in elimList; *resultCode
