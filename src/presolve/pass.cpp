@@ -163,6 +163,12 @@ void reportInfeasibility(PresolveParams& params, Model& md, const PassState& ps)
   sendMessage(params, "%s", stageName(ps.stage));
 }
 
+// Empties a candidate list, making the marks of what it held negative again.
+void unmarkCandidates(Vec1<int> list, Vec1<int> mark, int& count) {
+  for (int t = 1; t <= count; ++t) mark[list[t]] = -1;
+  count = 0;
+}
+
 bool worklistsEmpty(const PassState& ps) { return ps.activeColCount + ps.activeRowCount == 0; }
 
 }  // namespace
@@ -183,8 +189,13 @@ void collectCandidates(Model& md, PassState& ps) {
 
   ++ps.collections;
   // Candidates a procedure left unused are no longer in the list: unmark them.
-  for (int t = 1; t <= count; ++t) mark[list[t]] = -1;
-  count = 0;
+  // With more rows than columns the dual-check mark of row i (slot n + i) is
+  // also the first-half mark of row n + i, so the dual-check candidates are
+  // given up as well before the first half is filled again.
+  if (!rowHalf) {
+    unmarkCandidates(ps.candList.offset(md.n), ps.candMark.offset(md.n), ps.rowCandCount);
+  }
+  unmarkCandidates(list, mark, count);
   const bool singletonsOnly = s <= kStageColumnSingletons;
   pruneWorklist(primary, s, [&](int k) {
     if (singletonsOnly && primary.beg[k] != primary.end[k]) return;

@@ -1,0 +1,495 @@
+// presolveDriver: settings, the bound checks at the start, the driver's own
+// fixed columns and free rows, the budget of the main loop, and the report.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "lp_builder.hpp"
+#include "qzpresolve.h"
+
+namespace {
+
+using qztest::kInf;
+using qztest::operator+;
+using qztest::Lp;
+using qztest::reportLines;
+using qztest::Room;
+using qztest::RunOptions;
+using qztest::Workspace;
+using Lines = std::vector<std::string>;
+
+// A procedure bit that no reduction reads by itself: the pass runs (row file,
+// activities, worklists) and removes nothing.
+constexpr int kPassOnly = QZ_PROC_DUAL_ROWS;
+
+TEST(DriverArguments, NullParameterBlockChangesNothingButTheTwoCodes) {
+  Lp lp({{1, 1}, {0, 2}});
+  lp.row(1, 0, 4).row(2, 1, 1).col(1, 3, 3);
+  Workspace ws(lp);
+  const auto before = ws.snapshot();
+  ws.runDriver({.nullParams = true});
+  EXPECT_EQ(ws.resultCode, -2);
+  EXPECT_EQ(ws.elimCount, 0);
+  EXPECT_EQ(ws.snapshot(), before);
+  EXPECT_TRUE(ws.messages().empty());
+}
+
+struct SettingsCase {
+  std::string name;
+  int boundMode;
+  double infinity;
+  double boundRelaxCap;
+};
+
+class DriverSettings : public testing::TestWithParam<SettingsCase> {};
+
+// Whatever the caller left in the block, the defaults come back and only the
+// driver's arguments change them. A caller-stored fixTol of 0.5 would fix
+// column 1 and a feasTol of 100 would accept column 2: neither happens.
+TEST_P(DriverSettings, DefaultsAreRestoredAndArgumentsApplied) {
+  const SettingsCase& c = GetParam();
+  Lp lp({{1, 1, 1}});
+  lp.row(1, 0, 10).col(1, 1, 1.2).col(2, 3, 2);
+  Workspace ws(lp);
+  ws.scrambleParams(0x55);
+  PresolveParams& p = ws.params();
+  p.fixTol = 0.5;
+  p.feasTol = 100;
+  p.maxPasses = 99;
+  p.msgLevel = 7;
+  ws.runDriver({.procMask = 99, .boundMode = c.boundMode, .infinity = c.infinity});
+
+  EXPECT_EQ(ws.status(1), 0);
+  EXPECT_EQ(ws.boundCode(1), 0);
+  EXPECT_EQ(ws.status(2), 3);
+  EXPECT_EQ(ws.resultCode, 4);
+  EXPECT_EQ(ws.messages().front(), "Inconsistent bounds on variable 2");
+
+  EXPECT_EQ(p.fixTol, 1e-10);
+  EXPECT_EQ(p.zeroTol, 1e-35);
+  EXPECT_EQ(p.feasTol, 1e-8);
+  EXPECT_EQ(p.scaleTol, 1e-12);
+  EXPECT_EQ(p.dualBoundCap, 10000.0);
+  EXPECT_EQ(p.pivotRelTol, 0.01);
+  EXPECT_EQ(p.pivotAbsTol, 1e-4);
+  EXPECT_EQ(p.fillInLimit, 40.0);
+  EXPECT_EQ(p.depPivotTol, 1e-8);
+  EXPECT_EQ(p.dualSweeps, 10);
+  EXPECT_EQ(p.boundSweeps, 5);
+  EXPECT_EQ(p.depRhsTol, 1e-12);
+  EXPECT_EQ(p.depDropTol, 1e-15);
+  EXPECT_EQ(p.maxPasses, 4);
+  EXPECT_EQ(p.infValue, c.infinity);
+  EXPECT_EQ(p.infBound, 0.9 * c.infinity);
+  EXPECT_EQ(p.boundMode, c.boundMode);
+  EXPECT_EQ(p.procMask, 99);
+  EXPECT_DOUBLE_EQ(p.boundRelaxCap, c.boundRelaxCap);
+  EXPECT_EQ(p.numCols, 3);
+  EXPECT_EQ(p.numRows, 1);
+  EXPECT_EQ(p.numItems, 4);
+  EXPECT_EQ(p.numNonzeros, 3);
+  EXPECT_EQ(p.nonzerosIn, 3);
+  EXPECT_EQ(ws.nnz, 3);
+  // The caller's own field is left alone.
+  EXPECT_EQ(p.msgLevel, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DriverSettings,
+    testing::Values(SettingsCase{"KeepBounds", 0, 1e30, 1000.0},
+                    // Tightening caps relaxed bounds at a tenth of infBound.
+                    SettingsCase{"TightenBounds", 1, 1e30, 9e28},
+                    SettingsCase{"RelaxBounds", 2, 1e30, 1000.0},
+                    SettingsCase{"TightenWithSmallInfinity", 1, 1e20, 9e18}),
+    [](const auto& info) { return info.param.name; });
+
+struct ScalingCase {
+  std::string name;
+  int scaleSwitch;
+  int passOpt;
+  int methodOpt;
+};
+
+class ScalingSwitch : public testing::TestWithParam<ScalingCase> {};
+
+TEST_P(ScalingSwitch, DecidesTheTwoScalingSettings) {
+  const ScalingCase& c = GetParam();
+  Lp lp({{1, 2}});
+  lp.row(1, 0, 4);
+  Workspace ws(lp);
+  ws.scrambleParams(0x33);
+  ws.runDriver({.procMask = 0, .scaleSwitch = c.scaleSwitch});
+  EXPECT_EQ(ws.params().scalePassOpt, c.passOpt);
+  EXPECT_EQ(ws.params().scaleMethodOpt, c.methodOpt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, ScalingSwitch,
+                         testing::Values(ScalingCase{"Off", 0, 0, 0},
+                                         ScalingCase{"Negative", -3, 0, 0},
+                                         ScalingCase{"On", 1, 5, 2},
+                                         ScalingCase{"AnyPositive", 7, 5, 2}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(DriverStart, EveryItemStartsActiveWithUnitScale) {
+  Lp lp({{1, 2, 0}, {0, 1, 1}});
+  lp.row(1, 0, 4).row(2, -kInf, 3);
+  Workspace ws(lp);  // status, scale and rowEq hold junk before the call
+  ws.runDriver({.procMask = 0});
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_EQ(ws.status(k), 0) << "item " << k;
+    EXPECT_EQ(ws.scale(k), 1.0) << "item " << k;
+  }
+  EXPECT_EQ(ws.rowEq(1), 0);
+  EXPECT_EQ(ws.rowEq(2), 0);
+  EXPECT_EQ(ws.elimCount, 0);
+  EXPECT_EQ(ws.resultCode, 0);
+}
+
+struct FixedCase {
+  std::string name;
+  double lo, up;
+  bool fixed;
+};
+
+class DriverFixedColumn : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(DriverFixedColumn, LeavesAtItsUpperBoundWhenTheBoundsMeet) {
+  const FixedCase& c = GetParam();
+  Lp lp({{2}});
+  lp.row(1, -kInf, 100).col(1, c.lo, c.up).cost(1, 3);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = 0});
+  EXPECT_EQ(ws.status(1), c.fixed ? -3 : 0);
+  EXPECT_EQ(ws.boundCode(1), c.fixed ? 1 : 0);
+  EXPECT_EQ(ws.rowShift(1), c.fixed ? -2 * c.up : 0.0);
+  EXPECT_EQ(ws.objConst, c.fixed ? 3 * c.up : 0.0);
+  EXPECT_EQ(ws.lo(1), c.lo);
+  EXPECT_EQ(ws.up(1), c.up);
+  EXPECT_EQ(ws.elimCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, DriverFixedColumn,
+    testing::Values(FixedCase{"Equal", 3, 3, true}, FixedCase{"EqualNegative", -5, -5, true},
+                    FixedCase{"WithinTolerance", 2, 2 + 1e-10, true},
+                    // The tolerance is relative to the lower bound.
+                    FixedCase{"WithinRelativeTolerance", 1e6, 1e6 + 1e-5, true},
+                    FixedCase{"JustOutsideTolerance", 0, 2e-10, false},
+                    FixedCase{"Range", 0, 1, false}),
+    [](const auto& info) { return info.param.name; });
+
+// Fixed columns go into the shifts of every row of their storage area and into
+// the objective constant, which the driver adds to; free rows leave too.
+// Neither is recorded in elimList.
+TEST(DriverStart, FixedColumnsAndFreeRowsLeaveBeforeAnyPass) {
+  Lp lp({{2, 1, 0}, {-1, 0, 4}, {0, 0, 0}, {0, 0, 1}});
+  lp.entry(3, 1, 1e-40);  // a negligible entry still takes part in the shift
+  lp.row(1, 0, 10).row(2, -kInf, 8).row(3, 0, 1).row(4, -kInf, kInf);
+  lp.col(1, 3, 3).col(2, 2, 2 + 1e-10).col(3, 0, 5);
+  lp.cost(1, 4).cost(2, 1).cost(3, 7).shift(1, 0.5).objConst(1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = 0});
+
+  EXPECT_EQ(ws.status(1), -3);
+  EXPECT_EQ(ws.status(2), -3);
+  EXPECT_EQ(ws.status(3), 0);
+  EXPECT_EQ(ws.rowStatus(4), -3);
+  EXPECT_EQ(ws.boundCode(1), 1);
+  EXPECT_EQ(ws.boundCode(2), 1);
+  EXPECT_EQ(ws.boundCode(3), 0);
+  EXPECT_DOUBLE_EQ(ws.rowShift(1), 0.5 - 3 * 2 - (2 + 1e-10));
+  EXPECT_EQ(ws.rowShift(2), 3.0);
+  EXPECT_DOUBLE_EQ(ws.rowShift(3), -3e-40);
+  EXPECT_EQ(ws.rowShift(4), 0.0);
+  EXPECT_DOUBLE_EQ(ws.objConst, 1 + 3 * 4 + (2 + 1e-10));
+  EXPECT_EQ(ws.elimCount, 0);
+  EXPECT_EQ(ws.rowsRemoved, 1);
+  EXPECT_EQ(ws.colCount(1), 0);
+  EXPECT_EQ(ws.colCount(2), 0);
+  EXPECT_EQ(ws.colCount(3), 2);  // no pass ran: its whole area counts
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.messages(), reportLines(3, 1, 0, 2, 2));
+}
+
+struct FreeRowCase {
+  std::string name;
+  double infinity, lo, up;
+  bool free;
+};
+
+class DriverFreeRow : public testing::TestWithParam<FreeRowCase> {};
+
+TEST_P(DriverFreeRow, IsRemovedWhenBothBoundsLieBeyondInfBound) {
+  const FreeRowCase& c = GetParam();
+  Lp lp({{1}});
+  lp.row(1, c.lo, c.up).col(1, 0, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = 0, .infinity = c.infinity});
+  EXPECT_EQ(ws.rowStatus(1), c.free ? -3 : 0);
+  EXPECT_EQ(ws.rowsRemoved, c.free ? 1 : 0);
+  EXPECT_EQ(ws.elimCount, 0);
+  EXPECT_EQ(ws.messages(), reportLines(c.free ? 0 : 1, 1, 0, 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, DriverFreeRow,
+    testing::Values(FreeRowCase{"AtInfinity", 1e30, -1e30, 1e30, true},
+                    FreeRowCase{"BeyondInfBound", 1e30, -9.1e29, 9.1e29, true},
+                    FreeRowCase{"AtInfBound", 1e30, -9e29, 9e29, false},
+                    FreeRowCase{"OneSideFinite", 1e30, -1e30, 5, false},
+                    FreeRowCase{"SmallInfinity", 1e20, -1e20, 1e20, true},
+                    FreeRowCase{"SmallInfinityOneSide", 1e20, -1e20, 1e19, false},
+                    FreeRowCase{"LargeBoundsUnderDefaultInfinity", 1e30, -1e20, 1e20, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DriverBoundCheck, InconsistentColumnStopsTheChecksAndStillReports) {
+  // Column 3 would be fixed and the row is free, but the checks stop at column 2.
+  Lp lp({{1, 1, 1}});
+  lp.row(1, -kInf, kInf).col(1, 0, 1).col(2, 5, 4).col(3, 2, 2).cost(3, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DEFAULT});
+  EXPECT_EQ(ws.resultCode, 4);
+  EXPECT_EQ(ws.status(1), 0);
+  EXPECT_EQ(ws.status(2), 3);
+  EXPECT_EQ(ws.status(3), 0);
+  EXPECT_EQ(ws.rowStatus(1), 0);
+  EXPECT_EQ(ws.boundCode(1), 0);
+  EXPECT_EQ(ws.boundCode(2), 0);
+  EXPECT_EQ(ws.rowShift(1), 0.0);
+  EXPECT_EQ(ws.objConst, 0.0);
+  EXPECT_EQ(ws.messages(),
+            Lines{"Inconsistent bounds on variable 2"} + reportLines(1, 3, 0, 3, 1));
+}
+
+TEST(DriverBoundCheck, InconsistentRowStopsTheRowChecksAndStillReports) {
+  Lp lp({{1, 0}, {1, 1}, {0, 1}});
+  lp.row(1, -kInf, kInf).row(2, 5, 4).row(3, -kInf, kInf).col(2, 3, 3);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DEFAULT});
+  EXPECT_EQ(ws.resultCode, 4);
+  EXPECT_EQ(ws.status(2), -3);  // the column checks ran to the end
+  EXPECT_EQ(ws.rowStatus(1), -3);
+  EXPECT_EQ(ws.rowStatus(2), 3);
+  EXPECT_EQ(ws.rowStatus(3), 0);
+  EXPECT_EQ(ws.messages(),
+            Lines{"Inconsistent bounds on constraint 2"} + reportLines(2, 1, 0, 2, 2));
+}
+
+TEST(DriverBoundCheck, CrossingWithinFeasibilityToleranceIsNotInconsistent) {
+  Lp lp({{1}});
+  lp.row(1, 0, 1 + 5e-9).col(1, 1 + 5e-9, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = 0});
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.status(1), 0);
+  EXPECT_EQ(ws.messages(), reportLines(1, 1, 0, 1, 1));
+}
+
+struct CrossingCase {
+  std::string name;
+  bool onRow;
+  double lo, up;
+  double loAfter, upAfter;
+};
+
+class CrossedBounds : public testing::TestWithParam<CrossingCase> {};
+
+TEST_P(CrossedBounds, AreClosedOnTheBoundOfSmallerMagnitude) {
+  const CrossingCase& c = GetParam();
+  Lp lp({{1}});
+  lp.row(1, 0, 10).col(1, 0, 10);
+  if (c.onRow) lp.row(1, c.lo, c.up); else lp.col(1, c.lo, c.up);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = 0});
+  const int item = c.onRow ? 2 : 1;
+  EXPECT_EQ(ws.lo(item), c.loAfter);
+  EXPECT_EQ(ws.up(item), c.upAfter);
+  EXPECT_EQ(ws.resultCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, CrossedBounds,
+    testing::Values(CrossingCase{"ColumnAboveOne", false, 1 + 1e-9, 1, 1, 1},
+                    CrossingCase{"ColumnNegative", false, -1, -1 - 1e-9, -1, -1},
+                    CrossingCase{"TieTakesTheLowerBound", false, 3e-9, -3e-9, 3e-9, 3e-9},
+                    CrossingCase{"Row", true, 1 + 5e-9, 1, 1, 1},
+                    CrossingCase{"NotCrossed", false, 0, 1, 0, 1},
+                    // A column fixed at the start is removed and keeps its bounds.
+                    CrossingCase{"RemovedColumnKeepsThem", false, 1 + 1e-11, 1, 1 + 1e-11, 1}),
+    [](const auto& info) { return info.param.name; });
+
+// x4 is free, x1 fixed, row 3 free. Without a pass the report counts the active
+// parts the caller gave (whole areas); a pass first moves the entry of the
+// removed row 3 behind the active part of x4.
+TEST(DriverReport, FiveLinesFromTheActiveParts) {
+  Lp lp({{1, 1, 0, 1}, {0, 1, 1, 1}, {0, 0, 0, 1}});
+  lp.row(1, 0, 10).row(2, 0, 10).row(3, -kInf, kInf);
+  lp.col(1, 1, 1).col(2, 0, 10).col(3, 0, 10).col(4, -kInf, kInf);
+  {
+    Workspace ws(lp);
+    ws.runDriver({.procMask = 0});
+    EXPECT_EQ(ws.messages(), (Lines{" ", "Number of rows       :       2",
+                                    "Number of columns    :       3",
+                                    "Free variables       :       1",
+                                    "No. of A nonzeros    :       6",
+                                    "Largest column count :       3"}));
+    EXPECT_EQ(ws.rowsRemoved, 1);
+    EXPECT_EQ(ws.colCount.values(), (std::vector<int>{0, 2, 1, 3}));
+  }
+  {
+    Workspace ws(lp);
+    ws.runDriver({.procMask = kPassOnly});
+    EXPECT_EQ(ws.messages(), (Lines{" ", "Process: presolv", "Presolve done..."} +
+                              reportLines(2, 3, 1, 5, 2)));
+    EXPECT_EQ(ws.colCount.values(), (std::vector<int>{0, 2, 1, 2}));
+  }
+}
+
+TEST(DriverReport, ReadsTheActivePartsTheCallerGivesWhenNoPassRuns) {
+  Lp lp({{1, 1}, {1, 0}, {1, 0}});
+  lp.row(1, 0, 1).row(2, 0, 1).row(3, 0, 1);
+  Workspace ws(lp);
+  ws.colEnd(1) = ws.colBeg(1);  // only the first entry of column 1 is active
+  ws.runDriver({.procMask = 0});
+  EXPECT_EQ(ws.messages(), reportLines(3, 2, 0, 2, 1));
+  EXPECT_EQ(ws.colCount(1), 1);
+}
+
+struct NothingLeftCase {
+  std::string name;
+  Lp lp;
+  int procMask;
+  int resultCode;
+};
+
+class NothingLeft : public testing::TestWithParam<NothingLeftCase> {};
+
+TEST_P(NothingLeft, SetsResultCodeTwoOnlyWhenNoRowAndNoColumnRemain) {
+  const NothingLeftCase& c = GetParam();
+  Workspace ws(c.lp);
+  ws.runDriver({.procMask = c.procMask});
+  EXPECT_EQ(ws.resultCode, c.resultCode);
+}
+
+Lp fixedColumnsWithRows(double rowLo, double rowUp) {
+  Lp lp({{1, 1}});
+  lp.col(1, 1, 1).col(2, 2, 2).row(1, rowLo, rowUp);
+  return lp;
+}
+
+Lp singletonFixingItsColumn() {
+  Lp lp({{1}});
+  lp.col(1, 0, 10).row(1, 2, 2);
+  return lp;
+}
+
+Lp freeRowAndFreeColumn() {
+  Lp lp({{1}});
+  lp.col(1, -kInf, kInf);
+  return lp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, NothingLeft,
+    testing::Values(
+        NothingLeftCase{"FixedColumnsFreeRow", fixedColumnsWithRows(-kInf, kInf), 0, 2},
+        NothingLeftCase{"FixedColumnsRowLeft", fixedColumnsWithRows(0, 5), 0, 0},
+        NothingLeftCase{"ColumnLeft", freeRowAndFreeColumn(), 0, 0},
+        NothingLeftCase{"RemovedByAPass", singletonFixingItsColumn(), QZ_PROC_ROWSNG, 2},
+        NothingLeftCase{"EmptyProblem", Lp(0, 0), QZ_PROC_DEFAULT, 2}),
+    [](const auto& info) { return info.param.name; });
+
+// Row 1 is a singleton that rowsng drops in every bound mode.
+Lp droppableSingleton() {
+  Lp lp({{1, 0}, {1, 1}});
+  lp.row(1, 0, 20).row(2, 0, 5).col(1, 0, 10).col(2, 0, 10);
+  return lp;
+}
+
+struct RoomCase {
+  std::string name;
+  int rowIdxCap, colIdxCap;
+  bool passRuns;
+};
+
+class DriverRoom : public testing::TestWithParam<RoomCase> {};
+
+// The pass keeps its row values behind the column values: it needs a value
+// array of 2*nnz + 1 entries and nnz entries of colIdx (nnz = 3 here).
+TEST_P(DriverRoom, PassIsSkippedWithoutRoomForTheRowFile) {
+  const RoomCase& c = GetParam();
+  Workspace ws(droppableSingleton(), Room{c.rowIdxCap, c.colIdxCap});
+  ws.runDriver({.procMask = QZ_PROC_ROWSNG});
+  EXPECT_EQ(ws.resultCode, 0);
+  if (c.passRuns) {
+    EXPECT_EQ(ws.rowStatus(1), -14);
+    EXPECT_EQ(ws.messages(),
+              (Lines{" ", "Process: presolv", "ROWSNG:    0 columns,    1 rows removed",
+                     "Presolve done..."} +
+               reportLines(1, 2, 0, 2, 1)));
+  } else {
+    EXPECT_EQ(ws.rowStatus(1), 0);
+    EXPECT_EQ(ws.messages(),
+              Lines{"Not enough memory, presolve skipped"} + reportLines(2, 2, 0, 3, 2));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacities, DriverRoom,
+    testing::Values(RoomCase{"ExactlyEnough", 7, 3, true},
+                    RoomCase{"ValueArrayOneShort", 6, 3, false},
+                    RoomCase{"ValueArrayHoldsOnlyTheColumns", 3, 3, false},
+                    RoomCase{"ColIdxOneShort", 7, 2, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DriverMask, ZeroOrNegativeMaskRunsNoPass) {
+  // A negative mask whose rowsng bit is set still skips the first pass.
+  for (const int mask : {0, INT_MIN | QZ_PROC_ROWSNG}) {
+    Workspace ws(droppableSingleton());
+    ws.runDriver({.procMask = mask});
+    EXPECT_EQ(ws.rowStatus(1), 0) << mask;
+    EXPECT_EQ(ws.params().procMask, mask);
+    EXPECT_EQ(ws.messages(), reportLines(2, 2, 0, 3, 2)) << mask;
+  }
+}
+
+// rowsng (bound mode 1) narrows x1 to [1, 1 + 1e-11]: not fixed for the pass,
+// fixed for the driver, which removes it after its loop at its upper bound.
+TEST(DriverAfterLoop, ColumnLeftFixedByThePassIsRemoved) {
+  const double top = 1 + 1e-11;
+  Lp lp({{1, 0}, {1, 1}});
+  lp.row(1, 1, top).row(2, 0, 100).col(1, 0, 10).col(2, 0, 10).cost(1, 2);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_ROWSNG, .boundMode = 1});
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.rowStatus(1), -14);
+  EXPECT_EQ(ws.status(1), -8);
+  EXPECT_EQ(ws.eliminated(), (std::vector<int>{3, 1}));
+  EXPECT_EQ(ws.lo(1), 1.0);
+  EXPECT_EQ(ws.up(1), top);
+  EXPECT_EQ(ws.rowShift(1), 0.0);  // row 1 is no longer active
+  EXPECT_EQ(ws.rowShift(2), -top);
+  EXPECT_EQ(ws.objConst, 2 * top);
+  EXPECT_EQ(ws.colCount(1), 0);
+  EXPECT_EQ(ws.colCount(2), 1);
+  EXPECT_EQ(ws.messages(),
+            (Lines{" ", "Process: presolv", "ROWSNG:    0 columns,    1 rows removed",
+                   "Presolve done..."} +
+             reportLines(1, 1, 0, 1, 1)));
+}
+
+TEST(DriverMessages, NullCallbackSilencesTheDriverWithoutChangingResults) {
+  Workspace loud(droppableSingleton());
+  Workspace quiet(droppableSingleton());
+  quiet.params().msgCallback = nullptr;
+  loud.runDriver({.procMask = QZ_PROC_ROWSNG});
+  quiet.runDriver({.procMask = QZ_PROC_ROWSNG});
+  EXPECT_FALSE(loud.messages().empty());
+  EXPECT_TRUE(quiet.messages().empty());
+  EXPECT_EQ(quiet.status.values(), loud.status.values());
+  EXPECT_EQ(quiet.eliminated(), loud.eliminated());
+}
+
+}  // namespace
