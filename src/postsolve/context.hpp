@@ -1,0 +1,75 @@
+// The arrays of one postsolve call and the mechanisms every rule shares.
+//
+// The backward walk keeps two running quantities per row: rowAct[i] collects
+// a_ij*x_j of the columns that were still in the problem when row i left it,
+// rowRhs[i] the row's shift at that moment (the values of the columns removed
+// earlier are added back into it). So when the walk reaches row i,
+// rowAct[i] - rowRhs[i] is the value its active part had then.
+#pragma once
+
+#include "common/vec1.hpp"
+#include "qzpresolve.h"
+
+namespace qz::detail {
+
+struct PostsolveContext {
+  int n = 0;
+  int m = 0;
+  double zeroTol = 0.0;
+  double infValue = 0.0;
+  double infBound = 0.0;
+  bool scaleOn = false;
+
+  // The column file: every entry of a column's storage area counts.
+  Vec1<const int> colStart;
+  Vec1<const int> rowIdx;
+  Vec1<const double> value;
+
+  Vec1<const int> colStatus, rowStatus;
+  Vec1<const int> boundCode;
+  Vec1<double> colLo, colUp, rowLo, rowUp;
+  Vec1<double> rowRhs;
+  Vec1<double> obj;
+  Vec1<double> xVal;  // over items
+  Vec1<double> xRow;  // xVal from item n+1 on
+  Vec1<double> yVal, dVal;
+  Vec1<int> basisFlag;  // over items
+  Vec1<int> basisRow;   // basisFlag from item n+1 on
+  Vec1<int> elimPos;    // over items
+  Vec1<double> rowAct;
+  Vec1<const double> colScale, rowScale;
+  Vec1<const int> elimList;
+  int elimCount = 0;
+  // Scratch for the entries of one group of items that follows a list entry;
+  // such a group never holds more than n + m - 1 items.
+  Vec1<double> work;
+
+  // The forcing-row dual waiting for its row: the direction (0 when nothing
+  // is pending) and the list position of the first of the row's columns met.
+  double pend = 0.0;
+  int pendPos = 0;
+
+  int status(int item) const { return item <= n ? colStatus[item] : rowStatus[item - n]; }
+  bool isRow(int item) const { return item > n; }
+  // Whether the item was removed through the list (and not at the driver's start).
+  bool listed(int item) const { return elimPos[item] >= 1 && elimPos[item] <= elimCount; }
+
+  // The entry of column j in row i (the first one in its area), 0 if none.
+  double entry(int j, int i) const;
+  // d_j = c_j - sum_i a_ij*y_i over the whole storage area, with the current duals.
+  void computeReducedCost(int j);
+  // Adds a_ij*v for every entry of column j's area, as a column removed at list
+  // position removedAt: a row that left the problem after it (or never) takes
+  // the value back into its shift, a row that left before it saw the column in
+  // the problem and counts it in its activity.
+  void addColumnToRows(int j, double v, int removedAt);
+};
+
+// The removed column at list position t: its value, reduced cost and basis
+// flag, and the rows and slots its record names. Ends with addColumnToRows.
+void restoreColumn(PostsolveContext& ctx, int t, int j);
+
+// The removed row r at list position t: its value, dual value and basis flag.
+void restoreRow(PostsolveContext& ctx, int t, int r);
+
+}  // namespace qz::detail

@@ -1,0 +1,108 @@
+// Removed rows, undone in the backward walk. A removed row is basic at the
+// value of its active part unless its record moves a dual value onto it.
+#include <cmath>
+
+#include "postsolve/context.hpp"
+
+namespace qz::detail {
+
+namespace {
+
+// The forcing row r at position t: its columns (positions t+1 .. pendPos) sit
+// at the bounds the row forced. Its dual is the one of 0 and the ratios
+// d_c/a_rc that goes furthest in the pending direction, so that every one of
+// those columns keeps a reduced cost of the sign its bound needs.
+void settleForcingDual(PostsolveContext& c, int t, int r) {
+  if (c.pendPos < t + 1) {
+    c.yVal[r] = 0.0;
+  } else {
+    double best = 0.0;
+    int count = 0;
+    for (int u = t + 1; u <= c.pendPos; ++u) {
+      const int col = c.elimList[u];
+      const double a = col >= 1 && col <= c.n ? c.entry(col, r) : 0.0;
+      c.work[++count] = a;
+      if (std::fabs(a) > c.zeroTol) {
+        const double w = c.dVal[col] / a;
+        if (c.pend * w > c.pend * best) best = w;
+      }
+    }
+    c.yVal[r] = best;
+    for (int s = 1; s <= count; ++s) {
+      const int col = c.elimList[t + s];
+      if (col >= 1 && col <= c.n) c.dVal[col] -= best * c.work[s];
+    }
+  }
+  c.pend = 0.0;
+  c.pendPos = 0;
+}
+
+// One side of a singleton row a*x_j that moved x_j's bound (marker = the
+// coefficient). x_j at that bound with a reduced cost of the wrong sign for
+// its own bounds: the row is binding and takes the reduced cost as its dual.
+void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
+  if (c.basisFlag[j] == 0) {
+    c.basisRow[r] = 0;
+    c.basisFlag[j] = 1;
+  }
+  if (c.scaleOn) marker /= c.colScale[j];
+  c.yVal[r] = c.dVal[j] / marker;
+  c.dVal[j] = 0.0;
+}
+
+void singletonRow(PostsolveContext& c, int r, int j) {
+  if (std::fabs(c.rowUp[r]) > c.zeroTol && c.dVal[j] < 0) moveCostToRow(c, r, j, c.rowUp[r]);
+  if (std::fabs(c.rowLo[r]) > c.zeroTol && c.dVal[j] > 0) moveCostToRow(c, r, j, c.rowLo[r]);
+  c.rowLo[r] = c.rowUp[r] = c.xRow[r];
+}
+
+// Row r was merged into the parallel row r2 (r = ratio * r2). When the bound
+// of r2 that binds came from r, r2's dual value and basis position move to r.
+void duplicateRow(PostsolveContext& c, int r, int r2) {
+  const double side = c.rowLo[r];
+  const double y2 = c.yVal[r2];
+  const bool moves = (side > 0.5 && side < 1.5 && y2 > 0) ||
+                     (side > 1.5 && side <= 2.5 && y2 < 0) || (side > 2.5 && y2 != 0);
+  if (moves) {
+    c.basisRow[r] = c.basisRow[r2];
+    c.basisRow[r2] = 1;
+    if (c.scaleOn) {
+      c.yVal[r2] *= c.rowScale[r2];
+      c.rowUp[r] /= c.rowScale[r];
+      c.yVal[r] = c.yVal[r2] / c.rowUp[r] / c.rowScale[r];
+    } else {
+      c.yVal[r] = c.yVal[r2] / c.rowUp[r];
+    }
+    c.yVal[r2] = 0.0;
+  }
+  c.rowLo[r] = c.rowUp[r] = c.xRow[r];
+}
+
+}  // namespace
+
+void restoreRow(PostsolveContext& c, int t, int r) {
+  const int s = c.rowStatus[r];
+  c.basisRow[r] = 1;
+  if (s == -11) {
+    // A dependent equality row sits at its value.
+    if (c.rowLo[r] > -c.infBound) {
+      c.xRow[r] = c.rowLo[r];
+      c.rowRhs[r] -= c.rowLo[r];
+    } else {
+      c.xRow[r] = 0.0;
+    }
+  } else {
+    c.xRow[r] = c.rowAct[r] - c.rowRhs[r];
+  }
+
+  if (std::fabs(c.pend) > c.zeroTol) settleForcingDual(c, t, r);
+
+  const long j = -13L - s;
+  const long r2 = -19L - c.n - s;
+  if (j >= 1 && j <= c.n)
+    singletonRow(c, r, static_cast<int>(j));
+  else if (r2 >= 1 && r2 <= c.m)
+    duplicateRow(c, r, static_cast<int>(r2));
+}
+
+}  // namespace qz::detail

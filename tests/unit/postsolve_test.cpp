@@ -1,0 +1,1007 @@
+// Postsolve: the records each removal leaves, built by hand, and the solution
+// ts_pstsol makes of them. Expected values come from the LP each record stands
+// for: the removed item's value from its rows, its dual value from the
+// reduced costs it has to balance, d = c - A'y over the problem before the
+// removal.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "guarded_array.hpp"
+#include "interface/params.hpp"
+#include "lp_builder.hpp"
+#include "qzpresolve.h"
+
+namespace {
+
+using qztest::GuardedArray;
+using qztest::kInf;
+using Entries = std::vector<qztest::Lp::Entry>;
+
+constexpr int kJunk = -99;
+
+// The arrays of one ts_pstsol call, filled with the records of a few removals.
+// Every array has guard regions; run() fails the test when one is damaged, so
+// each case also checks that nothing is written outside the caller's arrays
+// (the work array has exactly n + m entries).
+class Records {
+ public:
+  Records(int n, int m)
+      : n_(n),
+        m_(m),
+        areas_(static_cast<std::size_t>(n)),
+        status(n + m, 0),
+        boundCode(n, 0),
+        lo(n + m, 0.0),
+        up(n + m, 0.0),
+        rhs(m, 0.0),
+        obj(n, 0.0),
+        x(n + m, 0.0),
+        y(m, 0.0),
+        d(n, 0.0),
+        basis(n + m, kJunk),
+        elimPos(n + m, kJunk),
+        rowAct(m, kJunk),
+        scale(n + m, 1.0),
+        work(n + m, kJunk) {
+    qz::detail::setPresolveDefaults(params);
+    params.numCols = n;
+    params.numRows = m;
+    params.numItems = n + m;
+    params.msgCallback = nullptr;
+  }
+
+  // The storage area of column j, entries (row, value) in storage order.
+  Records& area(int j, Entries entries) {
+    areas_.at(static_cast<std::size_t>(j - 1)) = std::move(entries);
+    return *this;
+  }
+  Records& list(std::vector<int> items) {
+    list_ = std::move(items);
+    return *this;
+  }
+  Records& colBounds(int j, double l, double u) {
+    lo(j) = l;
+    up(j) = u;
+    return *this;
+  }
+  Records& rowBounds(int i, double l, double u) {
+    lo(n_ + i) = l;
+    up(n_ + i) = u;
+    return *this;
+  }
+
+  int& rowStatus(int i) { return status(n_ + i); }
+  double& rowLo(int i) { return lo(n_ + i); }
+  double& rowUp(int i) { return up(n_ + i); }
+  double& rowX(int i) { return x(n_ + i); }
+  int& rowBasis(int i) { return basis(n_ + i); }
+  double& rowScale(int i) { return scale(n_ + i); }
+
+  void run(int scaleOn = 0) {
+    GuardedArray<int> colStart(n_ + 1, 0);
+    int nnz = 0;
+    for (const auto& a : areas_) nnz += static_cast<int>(a.size());
+    GuardedArray<int> rowIdx(nnz, 0);
+    GuardedArray<double> value(nnz, 0.0);
+    int q = 1;
+    for (int j = 1; j <= n_; ++j) {
+      colStart(j) = q;
+      for (const auto& e : areas_[static_cast<std::size_t>(j - 1)]) {
+        rowIdx(q) = e.row;
+        value(q) = e.value;
+        ++q;
+      }
+    }
+    colStart(n_ + 1) = q;
+    GuardedArray<int> elimList(n_ + m_, kJunk);
+    ASSERT_LE(static_cast<int>(list_.size()), n_ + m_);
+    for (std::size_t t = 0; t < list_.size(); ++t) elimList(static_cast<int>(t) + 1) = list_[t];
+
+    ts_pstsol(&params, colStart.data(), rowIdx.data(), value.data(), status.data(),
+              status.data() + n_, boundCode.data(), up.data(), lo.data(), up.data() + n_,
+              lo.data() + n_, rhs.data(), obj.data(), x.data(), y.data(), d.data(), basis.data(),
+              elimPos.data(), rowAct.data(), scale.data(), scaleOn, elimList.data(),
+              static_cast<int>(list_.size()), work.data());
+
+    const std::vector<std::pair<const char*, bool>> guards = {
+        {"status", status.guardsIntact()},   {"boundCode", boundCode.guardsIntact()},
+        {"lo", lo.guardsIntact()},           {"up", up.guardsIntact()},
+        {"rowRhs", rhs.guardsIntact()},      {"obj", obj.guardsIntact()},
+        {"xVal", x.guardsIntact()},          {"yVal", y.guardsIntact()},
+        {"dVal", d.guardsIntact()},          {"basisFlag", basis.guardsIntact()},
+        {"elimPos", elimPos.guardsIntact()}, {"rowAct", rowAct.guardsIntact()},
+        {"scale", scale.guardsIntact()},     {"work", work.guardsIntact()},
+        {"colStart", colStart.guardsIntact()}, {"rowIdx", rowIdx.guardsIntact()},
+        {"value", value.guardsIntact()},     {"elimList", elimList.guardsIntact()}};
+    for (const auto& [name, intact] : guards) EXPECT_TRUE(intact) << "written outside " << name;
+  }
+
+ private:
+  int n_;
+  int m_;
+  std::vector<Entries> areas_;
+  std::vector<int> list_;
+
+ public:
+  PresolveParams params{};
+  GuardedArray<int> status, boundCode;
+  GuardedArray<double> lo, up, rhs, obj, x, y, d;
+  GuardedArray<int> basis, elimPos;
+  GuardedArray<double> rowAct, scale, work;
+};
+
+// ---------------------------------------------------------------------------
+// Preparation: items that never entered the list.
+
+TEST(PostsolvePreparation, WithNothingRemovedOnlyRowValuesAreFormed) {
+  // Row 1: 1 <= x1 + 2 x2 - 0.5 <= 10, row 2: 3 x1 - x2 <= 4.
+  Records r(2, 2);
+  r.area(1, {{1, 1.0}, {2, 3.0}}).area(2, {{1, 2.0}, {2, -1.0}});
+  r.rowBounds(1, 1, 10).rowBounds(2, -kInf, 4).colBounds(1, 0, 5).colBounds(2, -1, 3);
+  r.rhs(1) = 0.5;
+  r.obj(1) = 1;
+  r.obj(2) = 1;
+  r.x(1) = 1;
+  r.x(2) = 2;
+  r.y(1) = 0.3;
+  r.y(2) = -0.1;
+  r.d(1) = 0.25;
+  r.d(2) = -0.5;
+  r.status(1) = 1;
+  r.rowStatus(1) = 1;
+  r.run();
+
+  // A row still in the problem gets its activity with its finite lower bound added back.
+  EXPECT_DOUBLE_EQ(r.rowX(1), 1 + 4 - 0.5 + 1);
+  EXPECT_DOUBLE_EQ(r.rowX(2), 3 - 2);
+  EXPECT_EQ(r.x(1), 1);
+  EXPECT_EQ(r.x(2), 2);
+  EXPECT_EQ(r.y(1), 0.3);
+  EXPECT_EQ(r.y(2), -0.1);
+  EXPECT_EQ(r.d(1), 0.25);
+  EXPECT_EQ(r.d(2), -0.5);
+  EXPECT_EQ(r.basis.values(), (std::vector<int>{1, 0, 1, 0}));
+  EXPECT_EQ(r.lo.values(), (std::vector<double>{0, -1, 1, -kInf}));
+  EXPECT_EQ(r.up.values(), (std::vector<double>{5, 3, 10, 4}));
+}
+
+TEST(PostsolvePreparation, DriverFixedColumnAndFreeRowGetValuesAndDuals) {
+  // x1 was fixed at 2 by the driver (its value is in both shifts); row 2 is a
+  // free row the driver dropped. Row 1: x1 + x2 >= 3, row 2: 4 x1 + x2 free.
+  Records r(2, 2);
+  r.area(1, {{1, 1.0}, {2, 4.0}}).area(2, {{1, 1.0}, {2, 1.0}});
+  r.colBounds(1, 2, 2).colBounds(2, 0, 10).rowBounds(1, 3, kInf).rowBounds(2, -kInf, kInf);
+  r.status(1) = -3;
+  r.boundCode(1) = 1;
+  r.rowStatus(2) = -3;
+  r.rhs(1) = -2;
+  r.rhs(2) = -8;
+  r.obj(1) = 5;
+  r.obj(2) = 0.7;
+  r.x(1) = 99;  // not the caller's to give
+  r.x(2) = 1.5;
+  r.y(1) = 0.7;
+  r.y(2) = 0.9;  // a dropped row has no dual value
+  r.status(2) = 1;
+  r.rowStatus(1) = 1;
+  r.run();
+
+  EXPECT_EQ(r.x(1), 2);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 2 + 1.5 + 3);  // kept row: lower bound added back
+  EXPECT_DOUBLE_EQ(r.rowX(2), 8 + 1.5);
+  EXPECT_EQ(r.y(2), 0);
+  EXPECT_DOUBLE_EQ(r.d(1), 5 - 0.7);
+  EXPECT_EQ(r.basis(1), 0);
+  EXPECT_EQ(r.rowBasis(2), 1);
+  EXPECT_EQ(r.basis(2), 1);
+  EXPECT_EQ(r.rowBasis(1), 1);
+}
+
+TEST(PostsolvePreparation, ItemsTheCallerTookOutGetReducedCostAndBasisFlag) {
+  // Column 1 and row 2 carry status -2: the column's value is the caller's.
+  Records r(2, 2);
+  r.area(1, {{1, 2.0}, {2, 1.0}}).area(2, {{1, 1.0}});
+  r.rowBounds(1, 0, 10).rowBounds(2, -kInf, 5).colBounds(1, 0, 4).colBounds(2, 0, 4);
+  r.status(1) = -2;
+  r.rowStatus(2) = -2;
+  r.obj(1) = 3;
+  r.x(1) = 4;
+  r.x(2) = 1;
+  r.y(1) = 0.5;
+  r.y(2) = 7;
+  r.run();
+
+  EXPECT_EQ(r.y(2), 0);
+  EXPECT_DOUBLE_EQ(r.d(1), 3 - 2 * 0.5);
+  EXPECT_EQ(r.basis(1), 0);
+  EXPECT_EQ(r.rowBasis(2), 1);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 8 + 1);
+  EXPECT_DOUBLE_EQ(r.rowX(2), 4);
+}
+
+TEST(PostsolvePreparation, NegatedRowFlipsItsSlotsAfterTheLowerBoundIsTakenOff) {
+  Records r(1, 1);
+  r.area(1, {{1, 2.0}});
+  r.rowBounds(1, 1, 3).colBounds(1, 0, 5);
+  r.rowScale(1) = -1;
+  r.rhs(1) = 0.5;
+  r.x(1) = 1;
+  r.y(1) = 2;
+  r.run();
+
+  EXPECT_EQ(r.rowLo(1), -3);
+  EXPECT_EQ(r.rowUp(1), -1);
+  EXPECT_EQ(r.y(1), -2);
+  // The running shift is -(0.5 - 1) = 0.5.
+  EXPECT_DOUBLE_EQ(r.rowX(1), 2 - 0.5);
+}
+
+// ---------------------------------------------------------------------------
+// Columns fixed at a value.
+
+struct FixedCase {
+  int code;
+  double loSlot, upSlot;  // the record
+  double value, lo, up;   // expected value and bound slots afterwards
+};
+
+class PostsolveFixedColumns : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(PostsolveFixedColumns, TakeTheirValueAndGetTheirBoundsBackInOrder) {
+  const FixedCase& c = GetParam();
+  // Row 1: x1 + 2 x2 <= 10 with x1 = 2 left; x2 fixed at v, so the row's shift is -2v.
+  Records r(2, 1);
+  r.area(1, {{1, 1.0}}).area(2, {{1, 2.0}});
+  r.colBounds(1, 0, 5).colBounds(2, c.loSlot, c.upSlot).rowBounds(1, -kInf, 10);
+  r.status(2) = c.code;
+  r.list({2});
+  r.rhs(1) = -2 * c.value;
+  r.obj(2) = -3;
+  r.x(1) = 2;
+  r.y(1) = -1;
+  r.basis(2) = 7;
+  r.run();
+
+  EXPECT_EQ(r.x(2), c.value);
+  EXPECT_EQ(r.lo(2), c.lo);
+  EXPECT_EQ(r.up(2), c.up);
+  EXPECT_DOUBLE_EQ(r.d(2), -3 - 2 * -1.0);
+  EXPECT_EQ(r.basis(2), 0);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 2 + 2 * c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PostsolveFixedColumns,
+    ::testing::Values(FixedCase{-3, 1, 1, 1, 1, 1},   // fixed with a singleton row
+                      FixedCase{-7, 4, 0, 4, 0, 4},   // dual check, at its upper bound
+                      FixedCase{-7, 0, 4, 0, 0, 4},   // dual check, at its lower bound
+                      FixedCase{-8, 4, 4, 4, 4, 4},   // bound check
+                      FixedCase{-6, 4, 0, 4, 0, 4},   // cheap dual check, at its upper bound
+                      FixedCase{-6, 0, 4, 0, 0, 4})); // cheap dual check, no rows behind it
+
+// ---------------------------------------------------------------------------
+// Forcing rows: the columns they fixed come first in the walk, then the row.
+
+struct ForcingCase {
+  const char* name;
+  double a1, a2;          // the forcing row's entries
+  double rowLo, rowUp;
+  double sigma;           // +1 forced to its lower bound, -1 to its upper bound
+  double v1, v2;          // the values the columns were fixed at
+  double c1, c2;
+  double dual, d1, d2;    // expected
+};
+
+class PostsolveForcingRows : public ::testing::TestWithParam<ForcingCase> {};
+
+TEST_P(PostsolveForcingRows, RowDualKeepsEveryFixedColumnOnTheRightSide) {
+  const ForcingCase& c = GetParam();
+  // Row 1: x1 + x2 <= 5 was removed as redundant before row 2 forced x1 and x2.
+  Records r(2, 2);
+  r.area(1, {{1, 1.0}, {2, c.a1}}).area(2, {{1, 1.0}, {2, c.a2}});
+  r.rowBounds(1, -kInf, 5).rowBounds(2, c.rowLo, c.rowUp);
+  r.rowStatus(1) = -5;
+  r.rowStatus(2) = -5;
+  r.status(1) = -5;
+  r.status(2) = -5;
+  r.colBounds(1, c.v1, c.sigma).colBounds(2, c.v2, c.sigma);
+  r.list({3, 4, 1, 2});
+  r.obj(1) = c.c1;
+  r.obj(2) = c.c2;
+  r.run();
+
+  EXPECT_EQ(r.x(1), c.v1);
+  EXPECT_EQ(r.x(2), c.v2);
+  EXPECT_DOUBLE_EQ(r.y(2), c.dual);
+  EXPECT_EQ(r.y(1), 0);
+  EXPECT_DOUBLE_EQ(r.d(1), c.d1);
+  EXPECT_DOUBLE_EQ(r.d(2), c.d2);
+  EXPECT_DOUBLE_EQ(r.d(1), c.c1 - c.a1 * r.y(2));
+  EXPECT_DOUBLE_EQ(r.d(2), c.c2 - c.a2 * r.y(2));
+  EXPECT_DOUBLE_EQ(r.rowX(2), c.a1 * c.v1 + c.a2 * c.v2);
+  EXPECT_DOUBLE_EQ(r.rowX(1), c.v1 + c.v2);
+  EXPECT_EQ(r.basis(1), 0);
+  EXPECT_EQ(r.basis(2), 0);
+  EXPECT_EQ(r.rowBasis(1), 1);
+  EXPECT_EQ(r.rowBasis(2), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveForcingRows,
+    ::testing::Values(
+        // x + y >= 2 with x, y in [0, 1]: both at 1; y >= max(0, 3, 5).
+        ForcingCase{"AtLowerBound", 1, 1, 2, kInf, 1, 1, 1, 3, 5, 5, -2, 0},
+        // x - y <= -1: x at 0, y at 1; y <= min(0, -2/1, 1/-1).
+        ForcingCase{"AtUpperBound", 1, -1, -kInf, -1, -1, 0, 1, -2, 1, -2, 0, -1},
+        // Costs that the bounds already suit: the dual stays 0.
+        ForcingCase{"CostsAgree", 1, 1, 2, kInf, 1, 1, 1, -3, -1, 0, -3, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Columns that left with a row: column singletons (-4) and substitutions (-10).
+
+TEST(PostsolvePivotColumns, ColumnSingletonGetsItsValueFromTheRowAndGivesTheRowItsDual) {
+  // min 2 x1 + 0 x2 with x1 free, row 1: 1 <= 2 x1 + x2 <= 5, row 2: x2 <= 4.
+  // x1 left with row 1, holding it at 1 (y1 = 2/2 = 1, so x2's cost became -1).
+  // The reduced problem min -x2, x2 <= 4 has x2 = 4 with y2 = -1.
+  Records r(2, 2);
+  r.area(1, {{1, 2.0}}).area(2, {{2, 1.0}, {1, 1.0}});
+  r.colBounds(1, -kInf, kInf).colBounds(2, 0, 10).rowBounds(1, 1, 1).rowBounds(2, -kInf, 4);
+  r.status(1) = -4;
+  r.rowStatus(1) = -4;
+  r.list({1, 3});
+  r.rhs(1) = 1;
+  r.obj(1) = 2;
+  r.obj(2) = -1;
+  r.x(2) = 4;
+  r.y(2) = -1;
+  r.d(2) = 0;
+  r.status(2) = 1;
+  r.rowStatus(2) = 0;
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.x(1), (1 - 4) / 2.0);
+  EXPECT_DOUBLE_EQ(r.y(1), 1);
+  EXPECT_EQ(r.d(1), 0);
+  EXPECT_EQ(r.rowX(1), 1);
+  EXPECT_EQ(r.basis(1), 1);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  // x2's reduced cost in the original costs: 0 - 1*y1 - 1*y2.
+  EXPECT_DOUBLE_EQ(r.d(2), 0 - r.y(1) - r.y(2));
+  EXPECT_DOUBLE_EQ(r.rowX(2), 4);
+}
+
+TEST(PostsolvePivotColumns, SubstitutedColumnUndoesTheTransformedMatrix) {
+  // min x1 + x2 - 3 x3; row 1: x1 + 2 x2 - x3 = 6, row 2: x1 + x2 <= 8;
+  // x1 free, x2 in [0, 1], x3 in [0, 5]. x1 was substituted through row 1:
+  // row 2 became -x2 + x3 <= 2 (shift -6, fill-in at x3), the costs -1 and -2.
+  // Reduced optimum: x2 = 1, x3 = 3 with row 2 binding, y2 = -2, d2 = -3.
+  Records r(3, 2);
+  r.area(1, {{1, 1.0}, {2, 1.0}}).area(2, {{2, -1.0}, {1, 2.0}}).area(3, {{2, 1.0}, {1, -1.0}});
+  r.colBounds(1, -kInf, kInf).colBounds(2, 0, 1).colBounds(3, 0, 5);
+  r.rowBounds(1, 6, 6).rowBounds(2, -kInf, 8);
+  r.status(1) = -10;
+  r.rowStatus(1) = -10;
+  r.list({1, 4});
+  r.rhs(1) = 6;
+  r.rhs(2) = -6;
+  r.obj(1) = 1;
+  r.obj(2) = -1;
+  r.obj(3) = -2;
+  r.x(2) = 1;
+  r.x(3) = 3;
+  r.y(2) = -2;
+  r.d(2) = -3;
+  r.d(3) = 0;
+  r.status(3) = 1;
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.x(1), 7);
+  EXPECT_DOUBLE_EQ(r.y(1), 3);
+  EXPECT_EQ(r.d(1), 0);
+  EXPECT_EQ(r.rowX(1), 6);
+  EXPECT_DOUBLE_EQ(r.rowX(2), 8);
+  EXPECT_EQ(r.basis(1), 1);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  // d = c - A'y with the original matrix and costs.
+  const double A[2][3] = {{1, 2, -1}, {1, 1, 0}};
+  const double c[3] = {1, 1, -3};
+  for (int j = 0; j < 3; ++j)
+    EXPECT_NEAR(r.d(j + 1), c[j] - A[0][j] * r.y(1) - A[1][j] * r.y(2), 1e-12)
+        << "column " << j + 1;
+}
+
+struct PartnerCase {
+  const char* name;
+  int flags;                  // which bounds of x2 came from x1
+  double lo1, up1, lo2, up2;  // x2's bounds as the transfer left them
+  double x2;
+  int basis2;
+  double x1;                  // expected
+  int expectBasis1, expectBasis2;
+};
+
+class PostsolvePartnerBasis : public ::testing::TestWithParam<PartnerCase> {};
+
+TEST_P(PostsolvePartnerBasis, SingletonAndPartnerShareOneBasicPosition) {
+  const PartnerCase& c = GetParam();
+  // Row 1: x1 + x2 = 4; x1 (cost 1) moved its bounds onto x2 and left with
+  // the row (y1 = 1).
+  Records r(2, 1);
+  r.area(1, {{1, 1.0}}).area(2, {{1, 1.0}});
+  r.colBounds(1, c.lo1, c.up1).colBounds(2, c.lo2, c.up2).rowBounds(1, 4, 4);
+  r.status(1) = -4;
+  r.rowStatus(1) = -4;
+  r.boundCode(1) = 4 * 2 + c.flags;
+  r.list({1, 3});
+  r.rhs(1) = 4;
+  r.obj(1) = 1;
+  r.x(2) = c.x2;
+  r.status(2) = c.basis2;
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.x(1), c.x1);
+  EXPECT_DOUBLE_EQ(r.y(1), 1);
+  EXPECT_EQ(r.basis(1), c.expectBasis1);
+  EXPECT_EQ(r.basis(2), c.expectBasis2);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  // One basic column for the one row that came back.
+  EXPECT_EQ(r.basis(1) + r.basis(2), 1 + c.basis2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolvePartnerBasis,
+    ::testing::Values(
+        // x1 in [0, 3.5] gave x2 its lower bound 0.5.
+        PartnerCase{"AtTheLowerBoundFromTheSingleton", 1, 0, 3.5, 0.5, 1, 0.5, 0, 3.5, 0, 1},
+        PartnerCase{"AtItsOwnUpperBound", 1, 0, 3.5, 0.5, 1, 1, 0, 3, 1, 0},
+        // x2 basic inside its bounds: x1 = 3.25 lies inside [0, 3.5] and is basic too.
+        PartnerCase{"PartnerBasic", 1, 0, 3.5, 0.5, 1, 0.75, 1, 3.25, 1, 1},
+        // x1 in [3.2, 10] gave x2 its upper bound 0.8.
+        PartnerCase{"AtTheUpperBoundFromTheSingleton", 2, 3.2, 10, 0, 0.8, 0.8, 0, 3.2, 0, 1},
+        PartnerCase{"AtItsOwnLowerBound", 2, 3.2, 10, 0, 0.8, 0, 0, 4, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Dual checks: a zero-cost column that absorbed the rows behind it.
+
+TEST(PostsolveDualCheck, ColumnTakesTheValueItsTightestRowNeeds) {
+  // x3 (cost 0, [0, inf)) left with row 1: x1 + 2 x3 >= 4 and row 2:
+  // x2 - x3 <= -2. With x1 = 1 and x2 = 0, row 1 needs x3 >= 1.5, row 2 x3 >= 2.
+  Records r(3, 2);
+  r.area(1, {{1, 1.0}}).area(2, {{2, 1.0}}).area(3, {{1, 2.0}, {2, -1.0}});
+  r.colBounds(1, 0, 1).colBounds(2, 0, 10).colBounds(3, 0, kInf);
+  r.rowBounds(1, 4, kInf).rowBounds(2, -kInf, -2);
+  r.status(3) = -6;
+  r.rowStatus(1) = -6;
+  r.rowStatus(2) = -6;
+  r.list({3, 4, 5});
+  r.obj(1) = -1;
+  r.obj(2) = 1;
+  r.x(1) = 1;
+  r.d(1) = -1;
+  r.d(2) = 1;
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.x(3), 2);
+  EXPECT_EQ(r.d(3), 0);
+  EXPECT_EQ(r.basis(3), 1);
+  EXPECT_EQ(r.rowBasis(2), 0);  // the row that decides the value
+  EXPECT_EQ(r.rowBasis(1), 1);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 1 + 2 * 2);
+  EXPECT_DOUBLE_EQ(r.rowX(2), 0 - 2);
+  EXPECT_EQ(r.y(1), 0);
+  EXPECT_EQ(r.y(2), 0);
+  EXPECT_EQ(r.lo(3), 0);
+  EXPECT_EQ(r.up(3), kInf);
+}
+
+struct NoRatioCase {
+  double lo, up, value;
+};
+
+class PostsolveDualCheckWithoutRatio : public ::testing::TestWithParam<NoRatioCase> {};
+
+TEST_P(PostsolveDualCheckWithoutRatio, ColumnStaysNonbasicAtAFiniteBoundOrZero) {
+  const NoRatioCase& c = GetParam();
+  // The row behind the column has no finite bound, so it decides nothing.
+  Records r(1, 1);
+  r.area(1, {{1, 3.0}});
+  r.colBounds(1, c.lo, c.up).rowBounds(1, -kInf, kInf);
+  r.status(1) = -6;
+  r.rowStatus(1) = -6;
+  r.list({1, 2});
+  r.run();
+
+  EXPECT_EQ(r.x(1), c.value);
+  EXPECT_EQ(r.basis(1), 0);
+  EXPECT_EQ(r.rowBasis(1), 1);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 3 * c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, PostsolveDualCheckWithoutRatio,
+                         ::testing::Values(NoRatioCase{1, kInf, 1}, NoRatioCase{-kInf, 3, 3},
+                                           NoRatioCase{-kInf, kInf, 0}));
+
+// ---------------------------------------------------------------------------
+// Row singletons: the row's slots hold which bound of x1 it moved.
+
+struct SingletonCase {
+  const char* name;
+  double a;               // the stored entry
+  double loMark, upMark;  // the record
+  double x1, d1;
+  int basis1;
+  double scale1;
+  int scaleOn;
+  double dual;            // expected
+  int expectRowBasis, expectBasis1;
+  double expectD1;
+};
+
+class PostsolveRowSingletons : public ::testing::TestWithParam<SingletonCase> {};
+
+TEST_P(PostsolveRowSingletons, BindingRowTakesTheColumnsReducedCost) {
+  const SingletonCase& c = GetParam();
+  Records r(1, 1);
+  r.area(1, {{1, c.a}});
+  r.colBounds(1, 0, 10).rowBounds(1, c.loMark, c.upMark);
+  r.rowStatus(1) = -13 - 1;
+  r.list({2});
+  r.x(1) = c.x1;
+  r.d(1) = c.d1;
+  r.status(1) = c.basis1;
+  r.scale(1) = c.scale1;
+  r.run(c.scaleOn);
+
+  EXPECT_DOUBLE_EQ(r.y(1), c.dual);
+  EXPECT_DOUBLE_EQ(r.d(1), c.expectD1);
+  EXPECT_EQ(r.rowBasis(1), c.expectRowBasis);
+  EXPECT_EQ(r.basis(1), c.expectBasis1);
+  EXPECT_DOUBLE_EQ(r.rowX(1), c.a * c.x1);
+  EXPECT_EQ(r.rowLo(1), r.rowX(1));
+  EXPECT_EQ(r.rowUp(1), r.rowX(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveRowSingletons,
+    ::testing::Values(
+        // 2 x1 <= 6 made x1 <= 3; cost -1 pushes x1 there: y = -1/2.
+        SingletonCase{"UpperBoundFromTheRow", 2, 0, 2, 3, -1, 0, 1, 0, -0.5, 0, 1, 0},
+        // -2 x1 <= -4 made x1 >= 2; cost 1 pushes x1 there: y = 1/-2.
+        SingletonCase{"LowerBoundFromTheRow", -2, -2, 0, 2, 1, 0, 1, 0, -0.5, 0, 1, 0},
+        // The row moved no bound: it is basic with dual 0.
+        SingletonCase{"NothingMoved", 1, 0, 0, 0, 2, 0, 1, 0, 0, 1, 0, 2},
+        // The cost pulls away from the row's bound: the row is not binding.
+        SingletonCase{"CostAgainstTheRow", 2, 0, 2, 0, 1, 0, 1, 0, 0, 1, 0, 1},
+        // Column scaled by 2: stored entry 1, marker 1*2, reduced cost -1/2.
+        SingletonCase{"Scaled", 1, 0, 2, 6, -0.5, 0, 2, 1, -0.5, 0, 1, 0},
+        SingletonCase{"ScaleFactorsIgnored", 1, 0, 2, 6, -0.5, 0, 2, 0, -0.25, 0, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PostsolveRowSingletons, ColumnFixedWithItsRowIsRestoredFirst) {
+  // 2 <= 2 x1 <= 2 fixed x1 at 1 (both bounds moved); cost -3.
+  Records r(1, 1);
+  r.area(1, {{1, 2.0}});
+  r.colBounds(1, 1, 1).rowBounds(1, 2, 2);
+  r.rowStatus(1) = -14;
+  r.status(1) = -3;
+  r.list({2, 1});
+  r.obj(1) = -3;
+  r.run();
+
+  EXPECT_EQ(r.x(1), 1);
+  EXPECT_DOUBLE_EQ(r.y(1), -1.5);
+  EXPECT_EQ(r.d(1), 0);
+  EXPECT_EQ(r.basis(1), 1);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 2);
+  EXPECT_EQ(r.rowLo(1), 2);
+  EXPECT_EQ(r.rowUp(1), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Duplicate rows: row 1 = ratio * row 2 was merged into row 2.
+
+struct DuplicateCase {
+  const char* name;
+  double a11, a12, a21, a22;
+  double sideCode, ratio;
+  double x1, x2, y2, d1, d2;
+  int basis1, basis2, rowBasis2;
+  double c1, c2;
+  double expectY1, expectY2;  // expected
+  int expectRowBasis1, expectRowBasis2;
+};
+
+class PostsolveDuplicateRows : public ::testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(PostsolveDuplicateRows, DualMovesBackWhenTheBindingBoundCameFromTheRemovedRow) {
+  const DuplicateCase& c = GetParam();
+  Records r(2, 2);
+  r.area(1, {{1, c.a11}, {2, c.a21}}).area(2, {{1, c.a12}, {2, c.a22}});
+  r.colBounds(1, 0, 10).colBounds(2, 0, 10).rowBounds(1, c.sideCode, c.ratio);
+  r.rowBounds(2, -kInf, kInf);  // row 2's own bounds are not read
+  r.rowStatus(1) = -19 - 2 - 2;
+  r.list({3});
+  r.obj(1) = c.c1;
+  r.obj(2) = c.c2;
+  r.x(1) = c.x1;
+  r.x(2) = c.x2;
+  r.y(2) = c.y2;
+  r.d(1) = c.d1;
+  r.d(2) = c.d2;
+  r.status(1) = c.basis1;
+  r.status(2) = c.basis2;
+  r.rowStatus(2) = c.rowBasis2;
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.y(1), c.expectY1);
+  EXPECT_DOUBLE_EQ(r.y(2), c.expectY2);
+  EXPECT_EQ(r.rowBasis(1), c.expectRowBasis1);
+  EXPECT_EQ(r.rowBasis(2), c.expectRowBasis2);
+  const double value = c.a11 * c.x1 + c.a12 * c.x2;
+  EXPECT_DOUBLE_EQ(r.rowX(1), value);
+  EXPECT_EQ(r.rowLo(1), value);
+  EXPECT_EQ(r.rowUp(1), value);
+  // The reduced costs the solver gave stay right for the original rows.
+  EXPECT_DOUBLE_EQ(r.d(1), c.c1 - c.a11 * r.y(1) - c.a21 * r.y(2));
+  EXPECT_DOUBLE_EQ(r.d(2), c.c2 - c.a12 * r.y(1) - c.a22 * r.y(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveDuplicateRows,
+    ::testing::Values(
+        // 1 <= x + y <= 4 into 2 <= 2x + 2y <= 10: row 2's upper bound 8 came
+        // from row 1. min -x - 2y: y = 4 on row 2's upper bound, y2 = -1.
+        DuplicateCase{"UpperBoundFromTheRemovedRow", 1, 1, 2, 2, 2, 0.5, 0, 4, -1, 1, 0, 0, 1, 0,
+                      -1, -2, -2, 0, 0, 1},
+        // Same rows, min x + 2y: row 2 binds at its own lower bound 2.
+        DuplicateCase{"LowerBoundOfItsOwn", 1, 1, 2, 2, 2, 0.5, 1, 0, 0.5, 0, 1, 1, 0, 0, 1, 2, 0,
+                      0.5, 1, 0},
+        // 1 <= x + y <= 4 into 1 <= 2x + 2y <= 10: both bounds came from row 1.
+        DuplicateCase{"BothBoundsFromTheRemovedRow", 1, 1, 2, 2, 3, 0.5, 1, 0, 0.5, 0, 1, 1, 0, 0,
+                      1, 2, 1, 0, 0, 1},
+        // x - y >= 1 into -x + y >= -3 (ratio -1): row 2's upper bound -1 came
+        // from row 1. min x + y: x = 1 with row 2 binding, y2 = -1.
+        DuplicateCase{"NegativeRatio", 1, -1, -1, 1, 2, -1, 1, 0, -1, 0, 2, 1, 0, 0, 1, 1, 1, 0, 0,
+                      1},
+        // Only the lower bound came from row 1, but the upper one binds.
+        DuplicateCase{"OtherSideBinds", 1, 1, 2, 2, 1, 0.5, 0, 4, -1, 1, 0, 0, 1, 0, -1, -2, 0, -1,
+                      1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Merged columns: column 1 (entries rho times those of column 2) was merged
+// into column 2, which carried x2 + rho*x1. Row 3 was removed before the
+// merge and holds entries of both columns that are not parallel.
+
+struct MergedCase {
+  const char* name;
+  double rho;
+  int flags;
+  double loSlot1, upSlot1;  // the record: the term's range, or k's old bound
+  double lo2, up2;          // the merged column's bounds
+  double a1[3], a2[3];      // column entries in rows 1..3
+  double scale2;
+  int scaleOn;
+  double X;                 // the solver's value of column 2
+  // expected
+  double x1, x2;
+  int basis1, basis2;
+  double lo1, up1, newLo2, newUp2;
+};
+
+class PostsolveMergedColumns : public ::testing::TestWithParam<MergedCase> {};
+
+TEST_P(PostsolveMergedColumns, MergedValueIsSplitWithinBothColumnsBounds) {
+  const MergedCase& c = GetParam();
+  Records r(2, 3);
+  r.area(1, {{1, c.a1[0]}, {2, c.a1[1]}, {3, c.a1[2]}});
+  r.area(2, {{1, c.a2[0]}, {2, c.a2[1]}, {3, c.a2[2]}});
+  r.colBounds(1, c.loSlot1, c.upSlot1).colBounds(2, c.lo2, c.up2);
+  r.rowBounds(1, -kInf, 100).rowBounds(2, -kInf, 100).rowBounds(3, -kInf, 100);
+  r.status(1) = -19 - 2;
+  r.boundCode(1) = c.flags;
+  r.rowStatus(3) = -5;
+  r.list({5, 1});
+  r.obj(1) = c.rho;
+  r.obj(2) = 2 / c.scale2;
+  r.scale(2) = c.scale2;
+  r.x(2) = c.X;
+  r.y(1) = 0.1;
+  r.y(2) = 0.2;
+  r.d(2) = (2 - (c.a2[0] * c.scale2 * 0.1 + c.a2[1] * c.scale2 * 0.2)) / c.scale2;
+  r.status(2) = 1;
+  r.run(c.scaleOn);
+
+  EXPECT_DOUBLE_EQ(r.x(1), c.x1);
+  EXPECT_DOUBLE_EQ(r.x(2), c.x2);
+  EXPECT_EQ(r.basis(1), c.basis1);
+  EXPECT_EQ(r.basis(2), c.basis2);
+  EXPECT_DOUBLE_EQ(r.lo(1), c.lo1);
+  EXPECT_DOUBLE_EQ(r.up(1), c.up1);
+  EXPECT_DOUBLE_EQ(r.lo(2), c.newLo2);
+  EXPECT_DOUBLE_EQ(r.up(2), c.newUp2);
+  EXPECT_DOUBLE_EQ(r.obj(1), c.rho * 2);  // original cost of column 1
+  // Reduced cost of column 1 in the original units: c1 - a1'y.
+  EXPECT_DOUBLE_EQ(r.d(1), c.rho * 2 - (c.a1[0] * 0.1 + c.a1[1] * 0.2));
+  // Rows kept in the problem see the same sum; row 3 sees both values.
+  EXPECT_DOUBLE_EQ(r.rowX(1), c.a2[0] * c.X);
+  EXPECT_DOUBLE_EQ(r.rowX(3), c.a1[2] * c.x1 + c.a2[2] * c.x2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveMergedColumns,
+    ::testing::Values(
+        // x1 in [0, 3], x2 in [1, 5], rho 0.5: the term 0.5 x1 in [0, 1.5], the sum in [1, 6.5].
+        MergedCase{"TermAtItsLowerEnd", 0.5, 0, 0, 1.5, 1, 6.5, {1, 2, 1}, {2, 4, 1}, 1, 0, 4,
+                   0, 4, 0, 1, 0, 3, 1, 5},
+        MergedCase{"PartnerOnItsUpperBound", 0.5, 0, 0, 1.5, 1, 6.5, {1, 2, 1}, {2, 4, 1}, 1, 0, 6,
+                   2, 5, 1, 0, 0, 3, 1, 5},
+        // x1 in [0, inf), rho -2: the term in (-inf, 0]; x2 had [1, 5], the sum (-inf, 5].
+        MergedCase{"OpenTermPartnerOnItsLowerBound", -2, 4, 1, 0, -kInf, 5, {-2, -4, 5},
+                   {1, 2, 1}, 1, 0, -3, 2, 1, 1, 0, 0, kInf, 1, 5},
+        MergedCase{"OpenTermAtZero", -2, 4, 1, 0, -kInf, 5, {-2, -4, 5}, {1, 2, 1}, 1, 0, 3, 0, 3,
+                   0, 1, 0, kInf, 1, 5},
+        // Column 2 scaled by 2 (stored entries halved, value and bounds doubled).
+        MergedCase{"ScaledPartner", 0.5, 0, 0, 1.5, 2, 13, {1, 2, 1}, {1, 2, 0.5}, 2, 1, 12, 2, 10,
+                   1, 0, 0, 3, 2, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Rows that need nothing but their value.
+
+TEST(PostsolveRemovedRows, DependentAndRedundantRowsAreBasicAtTheirValues) {
+  // Row 2 (x1 + x2 = 3) depended on row 1; row 3 (-5 <= x1 - x2 <= 5) was redundant.
+  Records r(2, 3);
+  r.area(1, {{1, 1.0}, {2, 1.0}, {3, 1.0}}).area(2, {{1, 1.0}, {2, 1.0}, {3, -1.0}});
+  r.colBounds(1, 0, 10).colBounds(2, 0, 10);
+  r.rowBounds(1, 3, 3).rowBounds(2, 3, 3).rowBounds(3, -5, 5);
+  r.rowStatus(2) = -11;
+  r.rowStatus(3) = -5;
+  r.list({4, 5});
+  r.rhs(2) = 3;  // the equality value stays in a dependent row's shift
+  r.x(1) = 2;
+  r.x(2) = 1;
+  r.y(1) = 0.3;
+  r.y(2) = 4;
+  r.y(3) = 5;
+  r.run();
+
+  EXPECT_EQ(r.rowX(2), 3);
+  EXPECT_DOUBLE_EQ(r.rowX(3), 1);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 3 + 3);  // kept row: its lower bound added back
+  EXPECT_EQ(r.y(2), 0);
+  EXPECT_EQ(r.y(3), 0);
+  EXPECT_EQ(r.y(1), 0.3);
+  EXPECT_EQ(r.rowBasis(2), 1);
+  EXPECT_EQ(r.rowBasis(3), 1);
+  EXPECT_EQ(r.rowLo(3), -5);
+  EXPECT_EQ(r.rowUp(3), 5);
+}
+
+// ---------------------------------------------------------------------------
+// List entries no removal writes: the walk stays inside the arrays and leaves
+// the column at a finite bound.
+
+struct UnrecordedCase {
+  const char* name;
+  int code;
+  int follower;  // list entry after the column, 0 for none
+  double lo, up, value;
+};
+
+class PostsolveUnrecordedColumns : public ::testing::TestWithParam<UnrecordedCase> {};
+
+TEST_P(PostsolveUnrecordedColumns, AreLeftNonbasicAtAFiniteBound) {
+  const UnrecordedCase& c = GetParam();
+  Records r(2, 1);
+  r.area(1, {{1, 2.0}}).area(2, {{1, 1.0}});
+  r.colBounds(1, c.lo, c.up).colBounds(2, 0, 1).rowBounds(1, -kInf, 100);
+  r.status(1) = c.code;
+  r.status(2) = -8;
+  r.list(c.follower == 0 ? std::vector<int>{1} : std::vector<int>{1, c.follower});
+  r.obj(1) = 1.5;
+  r.y(1) = 0.25;
+  r.run();
+
+  EXPECT_EQ(r.x(1), c.value);
+  EXPECT_EQ(r.basis(1), 0);
+  EXPECT_DOUBLE_EQ(r.d(1), 1.5 - 2 * 0.25);
+  EXPECT_EQ(r.lo(1), c.lo);
+  EXPECT_EQ(r.up(1), c.up);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveUnrecordedColumns,
+    ::testing::Values(UnrecordedCase{"UnknownCode", -9, 0, 2, 5, 2},
+                      UnrecordedCase{"ActiveCode", 0, 0, -kInf, 5, 5},
+                      UnrecordedCase{"FreeColumn", -12, 0, -kInf, kInf, 0},
+                      UnrecordedCase{"SingletonWithoutItsRow", -4, 0, 1, 2, 1},
+                      UnrecordedCase{"SubstitutionFollowedByAColumn", -10, 2, 1, 2, 1},
+                      UnrecordedCase{"MergedIntoAMissingColumn", -19 - 7, 0, 3, 4, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// From presolveDriver to ts_pstsol.
+
+// The solution of the original problem: within every bound, d = c - A'y, and
+// each reduced cost and dual value of the sign its item's position allows.
+void expectOptimal(const qztest::Lp& lp, const std::vector<double>& x, const std::vector<double>& y,
+                   const std::vector<double>& d) {
+  const double tol = 1e-9;
+  std::vector<double> activity(static_cast<std::size_t>(lp.m()), 0.0);
+  for (int j = 1; j <= lp.n(); ++j) {
+    const double xj = x[static_cast<std::size_t>(j - 1)];
+    const double dj = d[static_cast<std::size_t>(j - 1)];
+    double cost = lp.cost(j);
+    for (const auto& e : lp.column(j)) {
+      activity[static_cast<std::size_t>(e.row - 1)] += e.value * xj;
+      cost -= e.value * y[static_cast<std::size_t>(e.row - 1)];
+    }
+    EXPECT_NEAR(dj, cost, tol) << "d = c - A'y, column " << j;
+    EXPECT_GE(xj, lp.colLo(j) - tol) << "column " << j;
+    EXPECT_LE(xj, lp.colUp(j) + tol) << "column " << j;
+    const bool atLo = xj <= lp.colLo(j) + tol;
+    const bool atUp = xj >= lp.colUp(j) - tol;
+    if (!atLo) {
+      EXPECT_LE(dj, tol) << "column " << j << " above its lower bound";
+    }
+    if (!atUp) {
+      EXPECT_GE(dj, -tol) << "column " << j << " below its upper bound";
+    }
+  }
+  for (int i = 1; i <= lp.m(); ++i) {
+    const double ri = activity[static_cast<std::size_t>(i - 1)] - lp.shift(i);
+    const double yi = y[static_cast<std::size_t>(i - 1)];
+    EXPECT_GE(ri, lp.rowLo(i) - tol) << "row " << i;
+    EXPECT_LE(ri, lp.rowUp(i) + tol) << "row " << i;
+    if (ri > lp.rowLo(i) + tol) {
+      EXPECT_LE(yi, tol) << "row " << i << " above its lower bound";
+    }
+    if (ri < lp.rowUp(i) - tol) {
+      EXPECT_GE(yi, -tol) << "row " << i << " below its upper bound";
+    }
+  }
+}
+
+// The caller's side of one round trip: permuteInactiveRows, the reduced
+// solution, ts_pstsol.
+struct RoundTrip {
+  explicit RoundTrip(qztest::Workspace& w)
+      : ws(w),
+        rowPerm(w.m(), 0),
+        rhs(w.m(), 0.0),
+        x(w.n() + w.m(), 0.0),
+        y(w.m(), 0.0),
+        d(w.n(), 0.0),
+        basis(w.n() + w.m(), kJunk),
+        elimPos(w.n() + w.m(), kJunk),
+        rowAct(w.m(), 0.0),
+        work(w.n() + w.m(), 0.0) {}
+
+  void permute() {
+    permuteInactiveRows(ws.m(), ws.n(), &nnzEnd, ws.obj.data(), ws.lo.data(), ws.up.data(),
+                        ws.value.data(), ws.colStart.data(), ws.rowIdx.data(), ws.colCount.data(),
+                        ws.status.data(), &resultCode, &activeRows, &activeCols, rowPerm.data(),
+                        &ws.params(), 1e-12, ws.params().infBound);
+  }
+
+  void postsolve() {
+    const int n = ws.n();
+    for (int i = 1; i <= ws.m(); ++i) rhs(i) = ws.rowShift(i);
+    ts_pstsol(&ws.params(), ws.colStart.data(), ws.rowIdx.data(), ws.value.data(),
+              ws.status.data(), ws.status.data() + n, ws.boundCode.data(), ws.up.data(),
+              ws.lo.data(), ws.up.data() + n, ws.lo.data() + n, rhs.data(), ws.obj.data(),
+              x.data(), y.data(), d.data(), basis.data(), elimPos.data(), rowAct.data(),
+              ws.scale.data(), 0, ws.elimList.data(), ws.elimCount, work.data());
+    EXPECT_TRUE(work.guardsIntact());
+    EXPECT_TRUE(x.guardsIntact());
+    EXPECT_TRUE(basis.guardsIntact());
+    std::string damaged;
+    EXPECT_TRUE(ws.guardsIntact(&damaged)) << damaged;
+  }
+
+  std::vector<double> columnValues() const {
+    std::vector<double> v = x.values();
+    v.resize(static_cast<std::size_t>(ws.n()));
+    return v;
+  }
+
+  qztest::Workspace& ws;
+  int nnzEnd = 0, resultCode = kJunk, activeRows = kJunk, activeCols = kJunk;
+  GuardedArray<int> rowPerm;
+  GuardedArray<double> rhs, x, y, d;
+  GuardedArray<int> basis, elimPos;
+  GuardedArray<double> rowAct, work;
+};
+
+TEST(PostsolveRoundTrip, FixedColumnRowSingletonAndColumnSingletonComeBackOptimal) {
+  // min x1 - x2 + x3 + 2 x4
+  //   row 1: 2 x1 + x4 = 7            (x4 fixed at 1 leaves 2 x1 = 6: x1 fixed at 3)
+  //   row 2: x1 + x2 + x4 <= 6        (stays, as x2 <= 2)
+  //   row 3: x1 + x2 + x3 >= 2        (x3 free: leaves with row 3, y3 = 1)
+  qztest::Lp lp({{2, 0, 0, 1}, {1, 1, 0, 1}, {1, 1, 1, 0}});
+  lp.row(1, 7, 7).row(2, -kInf, 6).row(3, 2, kInf);
+  lp.col(1, 0, 5).col(2, 0, 5).col(3, -kInf, kInf).col(4, 1, 1);
+  lp.cost(1, 1).cost(2, -1).cost(3, 1).cost(4, 2);
+  qztest::Workspace ws(lp);
+  ws.runDriver();
+  ASSERT_EQ(ws.resultCode, 0);
+  ASSERT_EQ(ws.status(4), -3);
+  ASSERT_EQ(ws.eliminated(), (std::vector<int>{4 + 1, 1, 3, 4 + 3}));
+  ASSERT_GE(ws.status(2), -1);
+  ASSERT_GE(ws.rowStatus(2), -1);
+
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  EXPECT_EQ(rt.activeRows, 1);
+  EXPECT_EQ(rt.activeCols, 1);
+  EXPECT_EQ(rt.rowPerm.values(), (std::vector<int>{3, 1, 2}));
+
+  // The reduced problem: min -2 x2 over x2 in [0, 5] with x2 + 4 <= 6.
+  ASSERT_DOUBLE_EQ(ws.obj(2), -2);
+  ASSERT_DOUBLE_EQ(ws.rowShift(2), -4);
+  ASSERT_EQ(ws.rowUp(2), 6);
+  ASSERT_EQ(ws.up(2), 5);
+  // Solved by hand: x2 = 2 basic, the row binds with y2 = -2.
+  rt.x(2) = 2;
+  rt.y(2) = -2;
+  rt.d(2) = 0;
+  ws.status(2) = 1;
+  ws.status(4 + 2) = 0;
+  EXPECT_DOUBLE_EQ(ws.objConst + ws.obj(2) * 2, 3 - 2 - 3 + 2);
+  rt.postsolve();
+
+  EXPECT_EQ(rt.columnValues(), (std::vector<double>{3, 2, -3, 1}));
+  EXPECT_EQ(rt.y.values(), (std::vector<double>{1, -2, 1}));
+  EXPECT_EQ(rt.d.values(), (std::vector<double>{0, 0, 0, 3}));
+  EXPECT_EQ(rt.basis.values(), (std::vector<int>{1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(rt.x(4 + 1), 7);
+  EXPECT_EQ(rt.x(4 + 2), 6);
+  EXPECT_EQ(rt.x(4 + 3), 2);
+  expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+}
+
+TEST(PostsolveRoundTrip, BoundsMovedOntoAnEmptiedPartnerComeBackOptimal) {
+  // min x1 over x1 + x2 = 4 (row 1) and x2 <= 0.9 (row 2), x1 in [0, 3.5],
+  // x2 in [0, 1]. With bound mode 1 row 2 becomes x2's bound, x1 moves its
+  // upper bound onto x2 (x2 >= 0.5) and leaves with row 1 (y1 = 1); x2 is
+  // left without entries and costs -1, so it goes to its upper bound 0.9.
+  qztest::Lp lp({{1, 1}, {0, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 0.9).col(1, 0, 3.5).col(2, 0, 1).cost(1, 1);
+  qztest::Workspace ws(lp);
+  ws.runDriver({.boundMode = 1});
+  ASSERT_EQ(ws.resultCode, 0);
+  ASSERT_EQ(ws.eliminated(), (std::vector<int>{2 + 2, 1, 2 + 1}));
+  ASSERT_EQ(ws.boundCode(1), 4 * 2 + 1);
+
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  ASSERT_EQ(ws.status(2), QZ_STATUS_EMPTY_COLUMN);
+  EXPECT_EQ(rt.activeCols, 0);
+  EXPECT_EQ(rt.activeRows, 0);
+  ASSERT_DOUBLE_EQ(ws.obj(2), -1);
+  ASSERT_DOUBLE_EQ(ws.lo(2), 0.5);
+  ASSERT_DOUBLE_EQ(ws.up(2), 0.9);
+  // The column taken out by the permutation: at the bound its cost favours.
+  rt.x(2) = 0.9;
+  rt.d(2) = ws.obj(2);
+  ws.status(2) = 0;
+  rt.postsolve();
+
+  EXPECT_DOUBLE_EQ(rt.x(1), 3.1);
+  EXPECT_DOUBLE_EQ(rt.x(2), 0.9);
+  EXPECT_DOUBLE_EQ(rt.y(1), 1);
+  EXPECT_DOUBLE_EQ(rt.y(2), -1);
+  EXPECT_EQ(rt.basis.values(), (std::vector<int>{1, 1, 0, 0}));
+  expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+}
+
+}  // namespace
