@@ -1,0 +1,209 @@
+// qzpresolve -- presolve and postsolve for linear programs: the C++ API.
+//
+// This is the easy way to use the library. It owns every array the C
+// interface (qzpresolve.h) needs, sizes it, validates the caller's LP, and
+// reads the reduced problem off the library's arrays and the full solution
+// off postsolve. Everything here is 0-based, infinite bounds are IEEE
+// infinities, and the problem is a minimisation.
+//
+//   qz::Presolver presolver;                       // default options
+//   qz::Outcome outcome = presolver.presolve(lp);  // throws on a malformed LP
+//   if (outcome == qz::Outcome::reduced) {
+//     const qz::LP& small = presolver.reduced();
+//     qz::ReducedSolution s = ...solve small, with its basis...;
+//     qz::Solution full = presolver.postsolve(s);
+//   }
+//
+// Conventions of every solution below:
+//   - reduced costs d = c - A^T y (minimisation): at an optimum d_j >= 0 for a
+//     column at its lower bound, d_j <= 0 at its upper bound, d_j = 0 when it is
+//     basic or between its bounds;
+//   - row duals y: y_i >= 0 for a row at its lower bound, y_i <= 0 at its
+//     upper bound, y_i = 0 for a basic row;
+//   - a row's value is its activity sum_j a_ij x_j, and its status refers to
+//     that activity and the row's bounds (atLower: activity = rowLower).
+#ifndef QZPRESOLVE_HPP
+#define QZPRESOLVE_HPP
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#if defined(QZPRESOLVE_CPP_BUILDING_LIBRARY)
+#define QZ_CPP_API __attribute__((visibility("default")))
+#else
+#define QZ_CPP_API
+#endif
+
+namespace qz {
+
+// A linear program: minimise objOffset + cost^T x subject to
+//   rowLower <= A x <= rowUpper,  colLower <= x <= colUpper,
+// x_j integer where integer[j] != 0 (the library only uses this to round
+// bounds; it solves nothing).
+//
+// A is stored by columns: column j holds the entries colStart[j] ..
+// colStart[j+1]-1 of rowIndex and value. Row indices within a column may come
+// in any order but not twice. Infinite bounds are +-infinity; a finite bound of
+// magnitude 9e29 or more counts as infinite too and comes back as infinity.
+struct LP {
+  int numRows = 0;
+  int numCols = 0;
+  std::vector<int> colStart;     // numCols + 1 entries, colStart[0] = 0
+  std::vector<int> rowIndex;     // colStart[numCols] entries, each in 0..numRows-1
+  std::vector<double> value;     // colStart[numCols] entries
+  std::vector<double> cost;      // numCols
+  std::vector<double> colLower;  // numCols
+  std::vector<double> colUpper;  // numCols
+  std::vector<double> rowLower;  // numRows
+  std::vector<double> rowUpper;  // numRows
+  std::vector<char> integer;     // empty (no integer column) or numCols flags
+  double objOffset = 0.0;
+};
+
+// What presolve does with the column bounds it derives from the rows.
+enum class BoundMode : int {
+  keep = 0,     // columns keep their own bounds; only the consequences stay
+  tighten = 1,  // tightened bounds stay in the reduced LP
+  relax = 2,    // bounds the rows imply anyway are dropped (the columns get free)
+};
+
+struct Options {
+  // Enabled reductions, the bit values QZ_PROC_* of qzpresolve.h; 383 is the
+  // library's default set.
+  int procedureMask = 383;
+  BoundMode boundMode = BoundMode::keep;
+  // Scale the reduced problem. The reduced LP is then handed out in scaled
+  // units and postsolve expects a solution of that LP; its results are always
+  // in the units of the original LP.
+  bool scaling = true;
+  // Verbosity of the library's few conditional messages.
+  int messageLevel = 0;
+  // Receives each message line of the library (no line terminator). Called on
+  // the thread that runs presolve, only while presolve runs. An exception it
+  // throws stops further messages and is rethrown by presolve once the library
+  // call has returned. Empty: silent.
+  std::function<void(std::string_view)> log;
+};
+
+enum class Outcome {
+  none,        // presolve has not run (or was interrupted by an exception)
+  reduced,     // reduced() is the problem to solve; postsolve maps its solution back
+  empty,       // nothing is left: postsolve with an empty ReducedSolution
+  infeasible,  // presolve proved the LP primal infeasible
+  unbounded,   // presolve proved the objective unbounded (dual infeasible)
+  outOfRoom,   // the library ran out of workspace; nothing to postsolve
+};
+
+// "reduced", "empty", "infeasible", "unbounded", "out of room", "none".
+QZ_CPP_API const char* toString(Outcome outcome);
+
+enum class BasisStatus : std::uint8_t {
+  basic,
+  atLower,     // nonbasic at its lower bound (also a fixed item whose dual is >= 0)
+  atUpper,     // nonbasic at its upper bound (also a fixed item whose dual is < 0)
+  superbasic,  // nonbasic away from its bounds: a free item, or one between them
+};
+
+// A solution of the reduced LP, as a simplex solver gives it. Only whether an
+// item is basic or not is read from the statuses.
+struct ReducedSolution {
+  std::vector<double> x;            // reduced().numCols
+  std::vector<double> rowDual;      // reduced().numRows
+  std::vector<double> reducedCost;  // reduced().numCols
+  std::vector<BasisStatus> colStatus;  // reduced().numCols
+  std::vector<BasisStatus> rowStatus;  // reduced().numRows
+};
+
+// The full solution, in the original LP's units, for every original column
+// and row. Exactly numRows items are basic when the reduced solution had a
+// basis. The nonbasic statuses are derived from the values and the original
+// bounds (an item within 1e-9 relative of a bound is at it).
+struct Solution {
+  std::vector<double> x;            // numCols
+  std::vector<double> rowActivity;  // numRows: sum_j a_ij x_j over the original A
+  std::vector<double> rowDual;      // numRows
+  std::vector<double> reducedCost;  // numCols
+  std::vector<BasisStatus> colStatus;
+  std::vector<BasisStatus> rowStatus;
+  double objective = 0.0;  // objOffset + cost^T x over the original LP
+};
+
+// How a Presolver drives the C interface (the contract of qzpresolve.h, as a
+// C caller must follow it too):
+//   - Workspace: the value and rowIdx arrays get 6*nnz + 2*(n+m) + 64 entries
+//     (the row file of a pass needs 2*nnz + 1, the aggregator 3*nnz plus its
+//     fill), colIdx 3*nnz + (n+m) + 64 (at least nnz for a pass, 2*nnz for the
+//     aggregator); every work array has the length the header lists, w14 and
+//     w21 n+m. colBeg/colEnd start as the whole area of each column.
+//   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
+//     bounds at or beyond 9e29 come back as +-infinity.
+//   - permuteInactiveRows runs with the library's zero (1e-35) as drop
+//     tolerance, so no real coefficient is lost, and infBound 9e29. The
+//     reduced LP is read off its output: the first colCount[j] entries of each
+//     active column, rows renumbered by rowPerm, row bounds lo + rowShift.
+//   - Before ts_pstsol: the solver's values, duals and reduced costs go into
+//     the active items, and its basis into their status (1 basic, 0 not);
+//     rowRhs starts as a copy of the rowShift array the driver returned; a
+//     column permuteInactiveRows took out (QZ_STATUS_EMPTY_COLUMN) gets the
+//     value of the bound its cost favours (zero cost: the feasible value
+//     nearest 0), its cost as reduced cost and status 0. Its cost times that
+//     value is part of the reduced LP's objOffset.
+//   - ts_pstsol restores the records in lo, up and obj in place; the
+//     Presolver hands it copies so that postsolve can be repeated.
+//   - After ts_pstsol, in original units: x_j = xVal[j] / scale[j],
+//     d_j = dVal[j] * scale[j], y_i = yVal[i] / |scale[n+i]|. Row values are
+//     recomputed as activities on the original matrix instead of using
+//     ts_pstsol's row values (which are shifted: sum a x - rowShift + lo for
+//     a row never removed). basisFlag 1 is basic; the nonbasic side is
+//     derived from the value, the original bounds and the dual.
+//
+// Presolves one LP and maps solutions of its reduced LP back.
+//
+// presolve() validates the LP and throws std::invalid_argument naming the
+// first fault and where it is ("column 3: row index 7 out of range 0..4").
+// Bounds with lower > upper are no fault of the input: the library reports
+// them as Outcome::infeasible. The presolver keeps a copy of the LP and the
+// library's records until the next presolve() or its destruction. A
+// moved-from Presolver may only be assigned to or destroyed.
+class QZ_CPP_API Presolver {
+ public:
+  explicit Presolver(Options options = {});
+  ~Presolver();
+  Presolver(Presolver&&) noexcept;
+  Presolver& operator=(Presolver&&) noexcept;
+  Presolver(const Presolver&) = delete;
+  Presolver& operator=(const Presolver&) = delete;
+
+  const Options& options() const;
+  void setOptions(Options options);
+
+  Outcome presolve(const LP& lp);
+  Outcome outcome() const;
+
+  // The reduced LP (valid for Outcome::reduced and Outcome::empty): only the
+  // rows and columns still in the problem, in their original order, with row
+  // bounds absolute (lower <= A x <= upper), the removed columns' contribution
+  // in objOffset (which includes the original offset), and in scaled units
+  // when scaling ran.
+  const LP& reduced() const;
+  // Original index of each reduced row and column.
+  const std::vector<int>& originalRows() const;
+  const std::vector<int>& originalCols() const;
+
+  // Maps a solution of reduced() back to the original LP. Throws
+  // std::logic_error when there is nothing to postsolve (outcome not reduced
+  // or empty), std::invalid_argument when a vector has the wrong size or a
+  // value is not finite. Can be called any number of times.
+  Solution postsolve(const ReducedSolution& solution) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace qz
+
+#endif  // QZPRESOLVE_HPP

@@ -1,0 +1,102 @@
+#include "cpp/validate.hpp"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qz::detail {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw std::invalid_argument(what); }
+
+std::string str(long long v) { return std::to_string(v); }
+
+template <class T>
+void checkSize(const std::vector<T>& v, const char* name, long long expected, const char* as) {
+  if (static_cast<long long>(v.size()) != expected)
+    fail(std::string(name) + " has " + str(static_cast<long long>(v.size())) +
+         " entries, expected " + as + " = " + str(expected));
+}
+
+// "where: what is NaN" / "is infinite"; finite values pass.
+void checkFinite(double v, const std::string& what) {
+  if (std::isnan(v)) fail(what + " is NaN");
+  if (std::isinf(v)) fail(what + " is infinite");
+}
+
+// A lower bound may be -infinity and an upper bound +infinity, nothing else
+// that is not a number.
+void checkBounds(double lower, double upper, const std::string& where) {
+  if (std::isnan(lower)) fail(where + ": lower bound is NaN");
+  if (std::isnan(upper)) fail(where + ": upper bound is NaN");
+  if (lower == INFINITY) fail(where + ": lower bound is +infinity");
+  if (upper == -INFINITY) fail(where + ": upper bound is -infinity");
+}
+
+}  // namespace
+
+void validateOptions(const Options& options) {
+  const int mode = static_cast<int>(options.boundMode);
+  if (mode < 0 || mode > 2) fail("bound mode " + str(mode) + " is not 0, 1 or 2");
+}
+
+void validateLP(const LP& lp) {
+  const int n = lp.numCols, m = lp.numRows;
+  if (n < 0) fail("numCols is " + str(n) + ", expected at least 0");
+  if (m < 0) fail("numRows is " + str(m) + ", expected at least 0");
+  checkSize(lp.colStart, "colStart", static_cast<long long>(n) + 1, "numCols + 1");
+  if (lp.colStart[0] != 0) fail("colStart[0] is " + str(lp.colStart[0]) + ", expected 0");
+  for (int j = 0; j < n; ++j)
+    if (lp.colStart[j + 1] < lp.colStart[j])
+      fail("colStart[" + str(j + 1) + "] = " + str(lp.colStart[j + 1]) + " is below colStart[" +
+           str(j) + "] = " + str(lp.colStart[j]));
+  const int nnz = lp.colStart[n];
+  checkSize(lp.rowIndex, "rowIndex", nnz, "colStart[numCols]");
+  checkSize(lp.value, "value", nnz, "colStart[numCols]");
+  checkSize(lp.cost, "cost", n, "numCols");
+  checkSize(lp.colLower, "colLower", n, "numCols");
+  checkSize(lp.colUpper, "colUpper", n, "numCols");
+  checkSize(lp.rowLower, "rowLower", m, "numRows");
+  checkSize(lp.rowUpper, "rowUpper", m, "numRows");
+  if (!lp.integer.empty()) checkSize(lp.integer, "integer", n, "0 or numCols");
+
+  // Duplicates within a column: the column's number marks the rows it has
+  // seen, so one pass over the matrix suffices.
+  std::vector<int> seenIn(static_cast<std::size_t>(m), -1);
+  for (int j = 0; j < n; ++j) {
+    const std::string column = "column " + str(j);
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
+      const int i = lp.rowIndex[p];
+      if (i < 0 || i >= m) {
+        if (m == 0) fail(column + ": row index " + str(i) + " out of range (the LP has no rows)");
+        fail(column + ": row index " + str(i) + " out of range 0.." + str(m - 1));
+      }
+      if (seenIn[i] == j) fail(column + ": row index " + str(i) + " appears twice");
+      seenIn[i] = j;
+      checkFinite(lp.value[p], column + ", row " + str(i) + ": value");
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    checkFinite(lp.cost[j], "column " + str(j) + ": cost");
+    checkBounds(lp.colLower[j], lp.colUpper[j], "column " + str(j));
+  }
+  for (int i = 0; i < m; ++i) checkBounds(lp.rowLower[i], lp.rowUpper[i], "row " + str(i));
+  checkFinite(lp.objOffset, "objective offset");
+}
+
+void validateReducedSolution(const ReducedSolution& s, const LP& reduced) {
+  const int n = reduced.numCols, m = reduced.numRows;
+  checkSize(s.x, "x", n, "the reduced LP's numCols");
+  checkSize(s.reducedCost, "reducedCost", n, "the reduced LP's numCols");
+  checkSize(s.colStatus, "colStatus", n, "the reduced LP's numCols");
+  checkSize(s.rowDual, "rowDual", m, "the reduced LP's numRows");
+  checkSize(s.rowStatus, "rowStatus", m, "the reduced LP's numRows");
+  for (int j = 0; j < n; ++j) {
+    checkFinite(s.x[j], "x[" + str(j) + "]");
+    checkFinite(s.reducedCost[j], "reducedCost[" + str(j) + "]");
+  }
+  for (int i = 0; i < m; ++i) checkFinite(s.rowDual[i], "rowDual[" + str(i) + "]");
+}
+
+}  // namespace qz::detail

@@ -1,0 +1,342 @@
+// The C++ API: input validation, the outcome of each kind of LP, and a small
+// LP through presolve, a solution worked out by hand, and postsolve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qzpresolve.hpp"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+using qz::BasisStatus;
+
+// Column-wise builder: each column lists its (row, value) entries.
+struct Column {
+  double cost, lower, upper;
+  std::vector<std::pair<int, double>> entries;
+};
+
+qz::LP makeLP(const std::vector<Column>& cols, const std::vector<std::pair<double, double>>& rows) {
+  qz::LP lp;
+  lp.numCols = static_cast<int>(cols.size());
+  lp.numRows = static_cast<int>(rows.size());
+  lp.colStart.push_back(0);
+  for (const Column& c : cols) {
+    for (const auto& [row, value] : c.entries) {
+      lp.rowIndex.push_back(row);
+      lp.value.push_back(value);
+    }
+    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
+    lp.cost.push_back(c.cost);
+    lp.colLower.push_back(c.lower);
+    lp.colUpper.push_back(c.upper);
+  }
+  for (const auto& [lower, upper] : rows) {
+    lp.rowLower.push_back(lower);
+    lp.rowUpper.push_back(upper);
+  }
+  return lp;
+}
+
+// Three rows, three columns, every entry set.
+qz::LP validLP() {
+  return makeLP({{1, 0, 4, {{0, 1}, {1, 2}, {2, 1}}},
+                 {2, 0, kInf, {{0, 1}, {1, -1}, {2, 3}}},
+                 {-1, -kInf, 5, {{0, 2}, {1, 1}, {2, 1}}}},
+                {{1, 10}, {-kInf, 8}, {2, kInf}});
+}
+
+struct ValidationCase {
+  const char* name;
+  std::function<void(qz::LP&)> spoil;
+  const char* message;
+};
+
+TEST(CppApiValidation, EachFaultIsNamedWithItsPlace) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<ValidationCase> cases = {
+      {"negative columns", [](qz::LP& lp) { lp.numCols = -1; },
+       "numCols is -1, expected at least 0"},
+      {"negative rows", [](qz::LP& lp) { lp.numRows = -2; }, "numRows is -2, expected at least 0"},
+      {"short colStart", [](qz::LP& lp) { lp.colStart.pop_back(); },
+       "colStart has 3 entries, expected numCols + 1 = 4"},
+      {"colStart not from 0", [](qz::LP& lp) { lp.colStart[0] = 1; },
+       "colStart[0] is 1, expected 0"},
+      {"colStart decreasing", [](qz::LP& lp) { lp.colStart[2] = 2; },
+       "colStart[2] = 2 is below colStart[1] = 3"},
+      {"short rowIndex", [](qz::LP& lp) { lp.rowIndex.pop_back(); },
+       "rowIndex has 8 entries, expected colStart[numCols] = 9"},
+      {"long value", [](qz::LP& lp) { lp.value.push_back(1); },
+       "value has 10 entries, expected colStart[numCols] = 9"},
+      {"short cost", [](qz::LP& lp) { lp.cost.pop_back(); },
+       "cost has 2 entries, expected numCols = 3"},
+      {"short colLower", [](qz::LP& lp) { lp.colLower.pop_back(); },
+       "colLower has 2 entries, expected numCols = 3"},
+      {"short colUpper", [](qz::LP& lp) { lp.colUpper.pop_back(); },
+       "colUpper has 2 entries, expected numCols = 3"},
+      {"short rowLower", [](qz::LP& lp) { lp.rowLower.pop_back(); },
+       "rowLower has 2 entries, expected numRows = 3"},
+      {"long rowUpper", [](qz::LP& lp) { lp.rowUpper.push_back(0); },
+       "rowUpper has 4 entries, expected numRows = 3"},
+      {"wrong integer flags", [](qz::LP& lp) { lp.integer = {1, 0}; },
+       "integer has 2 entries, expected 0 or numCols = 3"},
+      {"row index too large", [](qz::LP& lp) { lp.rowIndex[4] = 7; },
+       "column 1: row index 7 out of range 0..2"},
+      {"negative row index", [](qz::LP& lp) { lp.rowIndex[8] = -1; },
+       "column 2: row index -1 out of range 0..2"},
+      {"row twice, apart", [](qz::LP& lp) { lp.rowIndex[5] = 0; },
+       "column 1: row index 0 appears twice"},
+      {"NaN entry", [nan](qz::LP& lp) { lp.value[7] = nan; }, "column 2, row 1: value is NaN"},
+      {"infinite entry", [](qz::LP& lp) { lp.value[0] = -kInf; },
+       "column 0, row 0: value is infinite"},
+      {"NaN cost", [nan](qz::LP& lp) { lp.cost[2] = nan; }, "column 2: cost is NaN"},
+      {"infinite cost", [](qz::LP& lp) { lp.cost[1] = kInf; }, "column 1: cost is infinite"},
+      {"NaN column lower", [nan](qz::LP& lp) { lp.colLower[1] = nan; },
+       "column 1: lower bound is NaN"},
+      {"NaN column upper", [nan](qz::LP& lp) { lp.colUpper[0] = nan; },
+       "column 0: upper bound is NaN"},
+      {"lower +infinity", [](qz::LP& lp) { lp.colLower[2] = kInf; },
+       "column 2: lower bound is +infinity"},
+      {"upper -infinity", [](qz::LP& lp) { lp.rowUpper[0] = -kInf; },
+       "row 0: upper bound is -infinity"},
+      {"NaN row lower", [nan](qz::LP& lp) { lp.rowLower[2] = nan; }, "row 2: lower bound is NaN"},
+      {"NaN offset", [nan](qz::LP& lp) { lp.objOffset = nan; }, "objective offset is NaN"},
+  };
+  for (const ValidationCase& c : cases) {
+    qz::LP lp = validLP();
+    c.spoil(lp);
+    qz::Presolver presolver;
+    try {
+      presolver.presolve(lp);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+    EXPECT_EQ(presolver.outcome(), qz::Outcome::none) << c.name;
+  }
+}
+
+TEST(CppApiValidation, RowIndexWithoutRowsAndBadBoundModeAreNamed) {
+  qz::LP lp = makeLP({{1, 0, 1, {{0, 1}}}}, {});
+  qz::Presolver presolver;
+  EXPECT_THROW(
+      {
+        try {
+          presolver.presolve(lp);
+        } catch (const std::invalid_argument& e) {
+          EXPECT_STREQ(e.what(), "column 0: row index 0 out of range (the LP has no rows)");
+          throw;
+        }
+      },
+      std::invalid_argument);
+  qz::Options options;
+  options.boundMode = static_cast<qz::BoundMode>(3);
+  qz::Presolver bad(options);
+  try {
+    bad.presolve(validLP());
+    ADD_FAILURE() << "bound mode 3 accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "bound mode 3 is not 0, 1 or 2");
+  }
+}
+
+TEST(CppApiOutcome, EachKindOfLPGetsItsOutcome) {
+  struct Case {
+    const char* name;
+    qz::LP lp;
+    qz::Outcome expected;
+  };
+  // Unsorted row indices are fine; so are lower > upper bounds, which the
+  // library reports.
+  qz::LP unsorted = validLP();
+  std::swap(unsorted.rowIndex[0], unsorted.rowIndex[2]);
+  std::swap(unsorted.value[0], unsorted.value[2]);
+  const std::vector<Case> cases = {
+      {"dense 3x3", validLP(), qz::Outcome::reduced},
+      {"unsorted column", unsorted, qz::Outcome::reduced},
+      {"nothing at all", makeLP({}, {}), qz::Outcome::empty},
+      // A free column alone in its row takes the row with it.
+      {"free singleton", makeLP({{1, -kInf, kInf, {{0, 1}}}}, {{1, 5}}), qz::Outcome::empty},
+      {"crossed column bounds", makeLP({{1, 2, 1, {{0, 1}}}, {1, 0, 1, {{0, 1}}}}, {{0, 1}}),
+       qz::Outcome::infeasible},
+      {"crossed row bounds", makeLP({{1, 0, 1, {{0, 1}}}, {1, 0, 1, {{0, 1}}}}, {{3, 2}}),
+       qz::Outcome::infeasible},
+      // Positive cost on a free column whose row has no lower bound.
+      {"unbounded singleton", makeLP({{1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}}),
+       qz::Outcome::unbounded},
+      // A column without entries whose cost drives it to +infinity.
+      {"unbounded empty column",
+       makeLP({{-1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
+              {{1, 3}, {-1, 1}}),
+       qz::Outcome::unbounded},
+  };
+  for (const Case& c : cases) {
+    qz::Presolver presolver;
+    EXPECT_EQ(presolver.presolve(c.lp), c.expected) << c.name;
+    EXPECT_EQ(presolver.outcome(), c.expected) << c.name;
+  }
+}
+
+TEST(CppApiOutcome, PostsolveNeedsAPresolvedLP) {
+  qz::Presolver presolver;
+  EXPECT_THROW(presolver.postsolve({}), std::logic_error);
+  presolver.presolve(makeLP({{1, 2, 1, {{0, 1}}}}, {{0, 1}}));
+  ASSERT_EQ(presolver.outcome(), qz::Outcome::infeasible);
+  try {
+    presolver.postsolve({});
+    ADD_FAILURE() << "postsolve of an infeasible outcome accepted";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "postsolve needs a presolved LP, the outcome is infeasible");
+  }
+}
+
+TEST(CppApiLog, LinesReachTheSinkAndItsExceptionComesBack) {
+  std::vector<std::string> lines;
+  qz::Options options;
+  options.log = [&lines](std::string_view line) { lines.emplace_back(line); };
+  qz::Presolver presolver(options);
+  presolver.presolve(validLP());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Largest column count :       3");
+
+  int calls = 0;
+  options.log = [&calls](std::string_view) {
+    ++calls;
+    throw std::runtime_error("sink full");
+  };
+  qz::Presolver throwing(options);
+  try {
+    throwing.presolve(validLP());
+    ADD_FAILURE() << "the sink's exception was lost";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "sink full");
+  }
+  EXPECT_EQ(calls, 1) << "no message may reach a sink after it threw";
+  EXPECT_EQ(throwing.outcome(), qz::Outcome::none);
+}
+
+// min -x0 + 3 x1 + x2 - 2 x3 over
+//   r0:  x0 + x1 + x3 <= 8
+//   r1: -x0 + x2      >= -1
+//   r2:  2 x3         <= 30
+// with x0 in [0, 4], x1 = 2 (fixed), x2 free, x3 in [0, 10].
+// Presolve fixes x1, drops r2 (it implies no more than x3 <= 10) and removes
+// the free singleton x2 with r1 (pinned at -1, dual 1, so x0's cost becomes
+// 0). Left: min -2 x3 + 5 over x0 + x3 <= 6.
+class SmallRoundTrip : public ::testing::Test {
+ protected:
+  qz::LP lp = makeLP({{-1, 0, 4, {{0, 1}, {1, -1}}},
+                      {3, 2, 2, {{0, 1}}},
+                      {1, -kInf, kInf, {{1, 1}}},
+                      {-2, 0, 10, {{2, 2}, {0, 1}}}},
+                     {{-kInf, 8}, {-1, kInf}, {-kInf, 30}});
+};
+
+TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
+  qz::Presolver presolver;
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+  const qz::LP& r = presolver.reduced();
+  ASSERT_EQ(r.numRows, 1);
+  ASSERT_EQ(r.numCols, 2);
+  EXPECT_EQ(presolver.originalRows(), std::vector<int>({0}));
+  EXPECT_EQ(presolver.originalCols(), std::vector<int>({0, 3}));
+  EXPECT_EQ(r.colStart, std::vector<int>({0, 1, 2}));
+  EXPECT_EQ(r.rowIndex, std::vector<int>({0, 0}));
+  EXPECT_EQ(r.value, std::vector<double>({1, 1}));
+  EXPECT_EQ(r.cost, std::vector<double>({0, -2}));
+  EXPECT_EQ(r.colLower, std::vector<double>({0, 0}));
+  EXPECT_EQ(r.colUpper, std::vector<double>({4, 10}));
+  // The fixed column's shift is folded into the row's bound; infinity stays IEEE.
+  EXPECT_EQ(r.rowLower, std::vector<double>({-kInf}));
+  EXPECT_EQ(r.rowUpper, std::vector<double>({6}));
+  // 3 * 2 from x1, and 1 * (-1) from the pinned row r1.
+  EXPECT_DOUBLE_EQ(r.objOffset, 5);
+}
+
+TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
+  lp.objOffset = 0.5;
+  qz::Presolver presolver;
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+  // The optimum of the reduced LP: x3 = 6 basic, x0 = 0 at its lower bound,
+  // the row at its upper bound with dual -2.
+  qz::ReducedSolution s;
+  s.x = {0, 6};
+  s.rowDual = {-2};
+  s.reducedCost = {2, 0};
+  s.colStatus = {BasisStatus::atLower, BasisStatus::basic};
+  s.rowStatus = {BasisStatus::atUpper};
+
+  const qz::Solution full = presolver.postsolve(s);
+  EXPECT_EQ(full.x, std::vector<double>({0, 2, -1, 6}));
+  EXPECT_EQ(full.rowActivity, std::vector<double>({8, -1, 12}));
+  EXPECT_EQ(full.rowDual, std::vector<double>({-2, 1, 0}));
+  EXPECT_EQ(full.reducedCost, std::vector<double>({2, 5, 0, 0}));
+  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>({BasisStatus::atLower, BasisStatus::atLower,
+                                                      BasisStatus::basic, BasisStatus::basic}));
+  EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>(
+                                {BasisStatus::atUpper, BasisStatus::atLower, BasisStatus::basic}));
+  EXPECT_DOUBLE_EQ(full.objective, 0.5 - 7);
+
+  // Postsolve works on copies of the records: a second call agrees.
+  const qz::Solution again = presolver.postsolve(s);
+  EXPECT_EQ(again.x, full.x);
+  EXPECT_EQ(again.rowDual, full.rowDual);
+  EXPECT_EQ(again.reducedCost, full.reducedCost);
+}
+
+TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
+  qz::Presolver presolver;
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+  qz::ReducedSolution s;
+  s.x = {0, 6};
+  s.rowDual = {-2};
+  s.reducedCost = {2, 0};
+  s.colStatus = {BasisStatus::atLower, BasisStatus::basic};
+  s.rowStatus = {BasisStatus::atUpper, BasisStatus::basic};
+  try {
+    presolver.postsolve(s);
+    ADD_FAILURE() << "two row statuses for one row accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "rowStatus has 2 entries, expected the reduced LP's numRows = 1");
+  }
+  s.rowStatus.pop_back();
+  s.x[1] = std::numeric_limits<double>::quiet_NaN();
+  try {
+    presolver.postsolve(s);
+    ADD_FAILURE() << "NaN accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "x[1] is NaN");
+  }
+}
+
+// Everything removed: postsolve alone gives the answer. A column without
+// entries is taken out at the bound its cost favours, nonbasic.
+TEST(CppApiEmpty, NothingLeftStillPostsolves) {
+  const qz::LP lp = makeLP({{1, -kInf, kInf, {{0, 1}}}, {2, 1, 3, {}}, {0, -4, -2, {}}},
+                           {{1, 5}});
+  qz::Presolver presolver;
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
+  EXPECT_EQ(presolver.reduced().numRows, 0);
+  EXPECT_EQ(presolver.reduced().numCols, 0);
+  // The pinned row's 1 * 1 and the emptied column's 2 * 1.
+  EXPECT_DOUBLE_EQ(presolver.reduced().objOffset, 3);
+  qz::ReducedSolution none;
+  const qz::Solution full = presolver.postsolve(none);
+  EXPECT_EQ(full.x, std::vector<double>({1, 1, -2}));
+  EXPECT_EQ(full.rowActivity, std::vector<double>({1}));
+  EXPECT_EQ(full.rowDual, std::vector<double>({1}));
+  EXPECT_EQ(full.reducedCost, std::vector<double>({0, 2, 0}));
+  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>(
+                                {BasisStatus::basic, BasisStatus::atLower, BasisStatus::atUpper}));
+  EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>({BasisStatus::atLower}));
+  EXPECT_DOUBLE_EQ(full.objective, 1 + 2);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// CLP and CoinUtils on the caller's side of qz::Presolver: reading and writing
+// MPS models, solving an LP with CLP, and checking a full solution against the
+// original model. Shared by the qzpresolve tool and the end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qzpresolve.hpp"
+
+namespace qzclp {
+
+struct MpsModel {
+  std::string name;
+  qz::LP lp;  // the objective constant: a right-hand side r on the objective row adds -r
+  std::vector<std::string> rowNames, colNames;
+};
+
+// Reads a fixed or free MPS file, gzipped or not. CoinMpsIO's messages are
+// caught, not printed; a missing or malformed file throws std::runtime_error
+// with one line naming the file and the first fault CoinMpsIO reported.
+MpsModel readMps(const std::string& path);
+
+// Writes an LP as MPS (the objective constant as a right-hand side on the
+// objective row). Throws std::runtime_error when the file cannot be written.
+void writeMps(const std::string& path, const qz::LP& lp, const std::string& name,
+              const std::vector<std::string>& rowNames, const std::vector<std::string>& colNames);
+
+enum class SolveStatus { optimal, infeasible, unbounded, failed };
+const char* toString(SolveStatus status);
+
+struct SolveResult {
+  SolveStatus status = SolveStatus::failed;
+  double objective = 0.0;  // objOffset + cost^T x
+  int iterations = 0;
+  qz::ReducedSolution solution;  // x, duals, reduced costs and basis of every item
+};
+
+// Solves lp with CLP: dual simplex, then a primal pass from its final basis
+// with scaling off, which cleans up what the scaled solve leaves on hard
+// models. A start basis (statuses for every column and row) is used when
+// given. An LP without columns or without rows is solved without CLP.
+SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCols = nullptr,
+                  const std::vector<qz::BasisStatus>* startRows = nullptr);
+
+// A full solution measured against the model it claims to solve. Each measure
+// is the largest over all items; the relative ones divide by 1 + the
+// magnitude the quantity is compared with.
+struct Verification {
+  double objective = 0.0;        // objOffset + cost^T x, recomputed
+  double primalInfeasibility = 0.0;  // bound violations of columns and row activities, relative
+  double activityError = 0.0;    // |reported row activity - sum a x|, relative
+  double dualResidual = 0.0;     // |d - (c - A^T y)|, relative to 1 + |c_j| + max |a_ij y_i|
+  double dualSignViolation = 0.0;  // a reduced cost or row dual of the wrong sign for its bound
+  int basicCount = 0;
+  int expectedBasic = 0;  // numRows
+  // Where each largest violation is ("row 12 (R0012)"), empty when it is 0.
+  std::string primalWhere, activityWhere, dualWhere, signWhere;
+  bool passed(double tol) const;
+  std::string summary() const;  // one line
+};
+
+// tol: primal values within tol (relative) of a bound are at that bound.
+// Item names are used in the *Where texts when given.
+Verification verify(const qz::LP& lp, const qz::Solution& solution, double tol,
+                    const std::vector<std::string>* rowNames = nullptr,
+                    const std::vector<std::string>* colNames = nullptr);
+
+}  // namespace qzclp

@@ -1,0 +1,190 @@
+// qzpresolve: presolve an MPS model, solve it with CLP and check the answer.
+//
+//   qzpresolve solve MODEL.mps[.gz] [options]
+//   qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [options]
+//
+// Exit status: 0 success (for solve: a verified optimum), 1 no verified
+// optimum (presolve or CLP found the model infeasible or unbounded, presolve
+// ran out of room, CLP failed or the check failed), 2 usage or input error.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "clp_bridge.hpp"
+#include "qzpresolve.hpp"
+
+namespace {
+
+const char* const kUsage =
+    "usage: qzpresolve solve MODEL.mps[.gz] [options]\n"
+    "       qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [options]\n"
+    "options:\n"
+    "  --mask N          enabled reductions (bit mask, default 383)\n"
+    "  --bound-mode M    0 keep bounds, 1 tighten, 2 relax (default 0)\n"
+    "  --no-scaling      do not scale the reduced problem\n"
+    "  --quiet           do not print the library's messages\n";
+
+constexpr double kTolerance = 1e-6;
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Args {
+  std::string command, model, output;
+  qz::Options options;
+  bool quiet = false;
+};
+
+int parseInt(const std::string& flag, const std::string& text) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 0);
+  if (text.empty() || *end != '\0' || v < -2147483647L - 1 || v > 2147483647L)
+    throw UsageError(flag + ": '" + text + "' is not an integer");
+  return static_cast<int>(v);
+}
+
+Args parseArgs(int argc, char** argv) {
+  Args a;
+  a.command = argv[1];
+  if (a.command != "solve" && a.command != "presolve")
+    throw UsageError("unknown command '" + a.command + "'");
+  for (int k = 2; k < argc; ++k) {
+    const std::string arg = argv[k];
+    auto value = [&]() -> std::string {
+      if (k + 1 >= argc) throw UsageError(arg + " needs a value");
+      return argv[++k];
+    };
+    if (arg == "--mask") {
+      a.options.procedureMask = parseInt(arg, value());
+    } else if (arg == "--bound-mode") {
+      const int mode = parseInt(arg, value());
+      if (mode < 0 || mode > 2) throw UsageError("--bound-mode: " + std::to_string(mode) +
+                                                 " is not 0, 1 or 2");
+      a.options.boundMode = static_cast<qz::BoundMode>(mode);
+    } else if (arg == "--no-scaling") {
+      a.options.scaling = false;
+    } else if (arg == "--quiet") {
+      a.quiet = true;
+    } else if (arg == "-o") {
+      a.output = value();
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError("unknown option '" + arg + "'");
+    } else if (a.model.empty()) {
+      a.model = arg;
+    } else {
+      throw UsageError("more than one model given ('" + a.model + "', '" + arg + "')");
+    }
+  }
+  if (a.model.empty()) throw UsageError("no model given");
+  if (a.command == "presolve" && a.output.empty()) throw UsageError("presolve needs -o FILE");
+  if (a.command == "solve" && !a.output.empty()) throw UsageError("-o belongs to presolve");
+  return a;
+}
+
+class Clock {
+ public:
+  // Milliseconds since the last call (or construction).
+  double lap() {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+    last_ = now;
+    return ms;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+std::string sizes(const qz::LP& lp) {
+  return std::to_string(lp.numRows) + " rows, " + std::to_string(lp.numCols) + " columns, " +
+         std::to_string(lp.colStart.empty() ? 0 : lp.colStart.back()) + " nonzeros";
+}
+
+int run(const Args& a) {
+  Clock clock;
+  const qzclp::MpsModel model = qzclp::readMps(a.model);
+  const double readMs = clock.lap();
+  std::printf("model       %s: %s\n", model.name.c_str(), sizes(model.lp).c_str());
+
+  qz::Options options = a.options;
+  if (!a.quiet) options.log = [](std::string_view line) {
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  qz::Presolver presolver(options);
+  clock.lap();
+  const qz::Outcome outcome = presolver.presolve(model.lp);
+  const double presolveMs = clock.lap();
+  if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
+    std::printf("presolve    %s\n", qz::toString(outcome));
+    std::printf("time        read %.2f ms, presolve %.2f ms\n", readMs, presolveMs);
+    return 1;
+  }
+  const qz::LP& reduced = presolver.reduced();
+  std::printf("presolve    %s: %s\n", qz::toString(outcome), sizes(reduced).c_str());
+
+  if (a.command == "presolve") {
+    std::vector<std::string> rowNames, colNames;
+    for (int i : presolver.originalRows()) rowNames.push_back(model.rowNames[i]);
+    for (int j : presolver.originalCols()) colNames.push_back(model.colNames[j]);
+    qzclp::writeMps(a.output, reduced, model.name, rowNames, colNames);
+    const double writeMs = clock.lap();
+    std::printf("written     %s\n", a.output.c_str());
+    std::printf("time        read %.2f ms, presolve %.2f ms, write %.2f ms\n", readMs, presolveMs,
+                writeMs);
+    return 0;
+  }
+
+  const qzclp::SolveResult solved = qzclp::solve(reduced);
+  const double solveMs = clock.lap();
+  if (outcome == qz::Outcome::empty)
+    std::printf("solve       nothing left to solve, objective %.12e\n", solved.objective);
+  else
+    std::printf("solve       %s after %d CLP iterations, objective %.12e\n",
+                qzclp::toString(solved.status), solved.iterations, solved.objective);
+  if (solved.status != qzclp::SolveStatus::optimal) {
+    std::printf("time        read %.2f ms, presolve %.2f ms, solve %.2f ms\n", readMs, presolveMs,
+                solveMs);
+    return 1;
+  }
+  const qz::Solution full = presolver.postsolve(solved.solution);
+  const double postsolveMs = clock.lap();
+  std::printf("objective   %.12e\n", full.objective);
+  const qzclp::Verification check =
+      qzclp::verify(model.lp, full, kTolerance, &model.rowNames, &model.colNames);
+  const double verifyMs = clock.lap();
+  const bool ok = check.passed(kTolerance);
+  std::printf("verify      %s: %s\n", ok ? "ok" : "FAILED", check.summary().c_str());
+  std::printf("time        read %.2f ms, presolve %.2f ms, solve %.2f ms, postsolve %.2f ms, "
+              "verify %.2f ms\n",
+              readMs, presolveMs, solveMs, postsolveMs, verifyMs);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+    std::fputs(kUsage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  try {
+    return run(parseArgs(argc, argv));
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "qzpresolve: %s (see qzpresolve --help)\n", e.what());
+    return 2;
+  } catch (const std::invalid_argument& e) {
+    // A model CoinMpsIO read but the presolver refuses.
+    std::fprintf(stderr, "qzpresolve: %s: %s\n", argc > 2 ? argv[2] : "", e.what());
+    return 2;
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "qzpresolve: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qzpresolve: internal error: %s\n", e.what());
+    return 1;
+  }
+}
