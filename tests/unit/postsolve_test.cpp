@@ -465,6 +465,58 @@ INSTANTIATE_TEST_SUITE_P(
         PartnerCase{"AtItsOwnLowerBound", 2, 3.2, 10, 0, 0.8, 0, 0, 4, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PartnerDualCase {
+  const char* name;
+  int flags;
+  double lo1, up1, lo2, up2;  // x1's bounds, and x2's after the move
+  double x2, d2;              // the reduced LP's answer for x2 (at a bound from x1)
+  double x1, y1, d1;          // expected
+};
+
+class PostsolvePartnerDual : public ::testing::TestWithParam<PartnerDualCase> {};
+
+TEST_P(PostsolvePartnerDual, PartnerAtABoundFromTheSingletonHandsItsReducedCostToTheRow) {
+  const PartnerDualCase& c = GetParam();
+  // min x1 + 3 x2 subject to x1 + x2 = 4. x1 left with the row (y = 1), so x2
+  // carries the cost 3 - 1 = 2 in the reduced LP. When x2 sits at a bound that
+  // x1 gave it, x1 is the one at its bound: x2 becomes basic, its reduced cost
+  // moves into the row's dual, and d = c - A^T y holds with the original costs.
+  Records r(2, 1);
+  r.area(1, {{1, 1.0}}).area(2, {{1, 1.0}});
+  r.colBounds(1, c.lo1, c.up1).colBounds(2, c.lo2, c.up2).rowBounds(1, 4, 4);
+  r.status(1) = -4;
+  r.rowStatus(1) = -4;
+  r.boundCode(1) = 4 * 2 + c.flags;
+  r.list({1, 3});
+  r.rhs(1) = 4;
+  r.obj(1) = 1;
+  r.obj(2) = 2;
+  r.x(2) = c.x2;
+  r.d(2) = c.d2;
+  r.status(2) = 0;
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.x(1), c.x1);
+  EXPECT_DOUBLE_EQ(r.y(1), c.y1);
+  EXPECT_DOUBLE_EQ(r.d(1), c.d1);
+  EXPECT_DOUBLE_EQ(r.d(1), 1 - r.y(1));  // original cost of x1 is 1
+  EXPECT_EQ(r.d(2), 0);
+  EXPECT_DOUBLE_EQ(3 - r.y(1), 0);       // original cost of x2 is 3
+  EXPECT_EQ(r.basis(1), 0);
+  EXPECT_EQ(r.basis(2), 1);
+  EXPECT_EQ(r.rowBasis(1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolvePartnerDual,
+    ::testing::Values(
+        // x1 <= 3.5 gave x2 >= 0.5; the reduced LP puts x2 there (d2 = 2), so
+        // x1 = 3.5 at its upper bound with d1 = 1 - 3 = -2.
+        PartnerDualCase{"LowerBoundFromTheSingleton", 1, 0, 3.5, 0.5, 1, 0.5, 2, 3.5, 3, -2},
+        // x2 fixed at 0.5 by the move as well: its reduced cost decides the side.
+        PartnerDualCase{"PartnerLeftFixed", 1, 0, 3.5, 0.5, 0.5, 0.5, 2, 3.5, 3, -2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Dual checks: a zero-cost column that absorbed the rows behind it.
 
