@@ -136,7 +136,7 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * arrays w10..w13, w15, w17, runScale, scale n+m; mergedUp, mergedLo n;
  * w19, w20 m; boundCode n; rowEq m; colStart n+1; colBeg, colEnd, status,
  * candList, candMark, activeCols, colTouched, w35, elimList, colType n+m;
- * colCount n. w14 and w21 are aggregator work.
+ * colCount n. w14 (max(n, m) ints) and w21 (m doubles) are aggregator work.
  *
  * On entry colBeg[j] and colEnd[j] give the active part of column j, normally
  * its whole area (colStart[j] and colStart[j+1]-1); a presolve pass rebuilds
@@ -176,9 +176,17 @@ QZ_EXPORT void presolveDriver(
  * cost drives it to an infinite bound) or -2 (no parameter block); on 4 and -3
  * the column file is only partly compacted and must not be used.
  *
+ * Reading the reduced problem: an active column j (status >= -1) has its
+ * colCount[j] active entries in the first positions from colStart[j]; their
+ * row numbers are the original ones (renumber them with rowPerm). An active
+ * row i reads lo[n+i] + rowShift[i] <= sum_j a_ij x_j <= up[n+i] + rowShift[i],
+ * an infinite side staying infinite. The objective constant is the caller's
+ * value plus objConst plus obj[j] times the value of each column taken out here.
+ *
  * A column taken out here is not in elimList: before ts_pstsol the caller
- * gives it its value (the finite bound its cost favours, else 0) in xVal, its
- * reduced cost obj[j] in dVal, and a nonbasic status (0).
+ * gives it its value (the finite bound its cost favours; with a zero cost the
+ * feasible value nearest 0) in xVal, its reduced cost obj[j] in dVal, and a
+ * nonbasic status (0).
  */
 QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
                                    const double *lo, const double *up,
@@ -201,12 +209,17 @@ QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
  * it (every entry of a column's area counts, active or not).
  *
  * On return xVal, yVal, dVal and basisFlag (1 basic, 0 nonbasic) are set for
- * every item, in the scaled units of each item: divide a column value by
- * scale[j] (multiply its reduced cost by scale[j]) to get original units, and
- * likewise for rows. Row values: a row that was never removed gets
+ * every item, in the scaled units of each item (scaling divides entry a_ij by
+ * scale[j]*scale[n+i]): in original units a column value is xVal[j]/scale[j]
+ * and its reduced cost dVal[j]*scale[j]; a row value is xVal[n+i]*|scale[n+i]|
+ * and its dual yVal[i]/|scale[n+i]|. scaleOn > 0 says the factors are in use
+ * where postsolve needs them inside the walk. Sign convention (minimisation):
+ * d = c - A^T y, y_i >= 0 for a row at its lower bound, <= 0 at its upper one.
+ * Row values: a row that was never removed gets
  * sum_j a_ij x_j - rowShift[i] + lo[n+i] (its own finite lower bound added
  * back), a removed row sum_j a_ij x_j - rowShift[i]. The bound and cost slots
- * that removals used as records get bounds and costs back.
+ * that removals used as records get bounds and costs back, and rowRhs is used
+ * as work: keep copies of lo, up, obj and rowShift to postsolve a second time.
  *
  * Work arrays: elimPos n+m ints, rowAct m doubles, work n+m doubles.
  */
