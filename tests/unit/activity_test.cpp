@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,8 @@ struct AccumulateCase {
   int minInf;
   double minAct;
 };
+
+void PrintTo(const AccumulateCase& c, std::ostream* os) { *os << c.name; }
 
 class AccumulateActivity : public testing::TestWithParam<AccumulateCase> {};
 
@@ -145,6 +148,8 @@ struct UpdateCase {
   int dMinInf;
   double dMinAct;
 };
+
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateActivityBound : public testing::TestWithParam<UpdateCase> {};
 

@@ -1,6 +1,7 @@
 // Column singletons: a free or implied-free column leaves with its row.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PairCase {
   double lo2After, up2After;
   int boundCode1;
 };
+
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 class ColumnSingleton : public testing::TestWithParam<PairCase> {};
 
@@ -118,6 +121,8 @@ struct UnboundedCase {
   std::string name;
   double aj, c1, rowLo, rowUp;
 };
+
+void PrintTo(const UnboundedCase& c, std::ostream* os) { *os << c.name; }
 
 class ColumnSingletonUnbounded : public testing::TestWithParam<UnboundedCase> {};
 

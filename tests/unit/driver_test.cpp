@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct SettingsCase {
   double infinity;
   double boundRelaxCap;
 };
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverSettings : public testing::TestWithParam<SettingsCase> {};
 
@@ -112,6 +115,8 @@ struct ScalingCase {
   int methodOpt;
 };
 
+void PrintTo(const ScalingCase& c, std::ostream* os) { *os << c.name; }
+
 class ScalingSwitch : public testing::TestWithParam<ScalingCase> {};
 
 TEST_P(ScalingSwitch, DecidesTheTwoScalingSettings) {
@@ -152,6 +157,8 @@ struct FixedCase {
   double lo, up;
   bool fixed;
 };
+
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverFixedColumn : public testing::TestWithParam<FixedCase> {};
 
@@ -218,6 +225,8 @@ struct FreeRowCase {
   double infinity, lo, up;
   bool free;
 };
+
+void PrintTo(const FreeRowCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverFreeRow : public testing::TestWithParam<FreeRowCase> {};
 
@@ -294,6 +303,8 @@ struct CrossingCase {
   double loAfter, upAfter;
 };
 
+void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
+
 class CrossedBounds : public testing::TestWithParam<CrossingCase> {};
 
 TEST_P(CrossedBounds, AreClosedOnTheBoundOfSmallerMagnitude) {
@@ -364,6 +375,8 @@ struct NothingLeftCase {
   int resultCode;
 };
 
+void PrintTo(const NothingLeftCase& c, std::ostream* os) { *os << c.name; }
+
 class NothingLeft : public testing::TestWithParam<NothingLeftCase> {};
 
 TEST_P(NothingLeft, SetsResultCodeTwoOnlyWhenNoRowAndNoColumnRemain) {
@@ -413,6 +426,8 @@ struct RoomCase {
   int rowIdxCap, colIdxCap;
   bool passRuns;
 };
+
+void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverRoom : public testing::TestWithParam<RoomCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,8 @@ struct InfeasibleCase {
   int itemAtFault;
   Lines messages;
 };
+
+void PrintTo(const InfeasibleCase& c, std::ostream* os) { *os << c.name; }
 
 class PassInfeasibility : public testing::TestWithParam<InfeasibleCase> {};
 

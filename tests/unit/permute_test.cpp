@@ -2,6 +2,7 @@
 // check, empty active columns and the row numbering.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,8 @@ struct EmptyColumnCase {
   bool unbounded;
 };
 
+void PrintTo(const EmptyColumnCase& c, std::ostream* os) { *os << c.name; }
+
 class PermuteEmptyColumns : public ::testing::TestWithParam<EmptyColumnCase> {};
 
 TEST_P(PermuteEmptyColumns, AreTakenOutUnlessTheirCostDrivesThemToAnInfiniteBound) {
@@ -184,6 +187,8 @@ struct BoundCase {
   double lo, up;
   bool inconsistent;
 };
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
 class PermuteBoundCheck : public ::testing::TestWithParam<BoundCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,11 @@ struct FixedCase {
   double value, lo, up;   // expected value and bound slots afterwards
 };
 
+void PrintTo(const FixedCase& c, std::ostream* os) {
+  *os << "code " << c.code << ", slots [" << c.loSlot << ", " << c.upSlot << "] -> value "
+      << c.value << " in [" << c.lo << ", " << c.up << "]";
+}
+
 class PostsolveFixedColumns : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(PostsolveFixedColumns, TakeTheirValueAndGetTheirBoundsBackInOrder) {
@@ -294,6 +300,8 @@ struct ForcingCase {
   double c1, c2;
   double dual, d1, d2;    // expected
 };
+
+void PrintTo(const ForcingCase& c, std::ostream* os) { *os << c.name; }
 
 class PostsolveForcingRows : public ::testing::TestWithParam<ForcingCase> {};
 
@@ -424,6 +432,8 @@ struct PartnerCase {
   int expectBasis1, expectBasis2;
 };
 
+void PrintTo(const PartnerCase& c, std::ostream* os) { *os << c.name; }
+
 class PostsolvePartnerBasis : public ::testing::TestWithParam<PartnerCase> {};
 
 TEST_P(PostsolvePartnerBasis, SingletonAndPartnerShareOneBasicPosition) {
@@ -472,6 +482,8 @@ struct PartnerDualCase {
   double x2, d2;              // the reduced LP's answer for x2 (at a bound from x1)
   double x1, y1, d1;          // expected
 };
+
+void PrintTo(const PartnerDualCase& c, std::ostream* os) { *os << c.name; }
 
 class PostsolvePartnerDual : public ::testing::TestWithParam<PartnerDualCase> {};
 
@@ -555,6 +567,10 @@ struct NoRatioCase {
   double lo, up, value;
 };
 
+void PrintTo(const NoRatioCase& c, std::ostream* os) {
+  *os << "bounds [" << c.lo << ", " << c.up << "] -> value " << c.value;
+}
+
 class PostsolveDualCheckWithoutRatio : public ::testing::TestWithParam<NoRatioCase> {};
 
 TEST_P(PostsolveDualCheckWithoutRatio, ColumnStaysNonbasicAtAFiniteBoundOrZero) {
@@ -593,6 +609,8 @@ struct SingletonCase {
   int expectRowBasis, expectBasis1;
   double expectD1;
 };
+
+void PrintTo(const SingletonCase& c, std::ostream* os) { *os << c.name; }
 
 class PostsolveRowSingletons : public ::testing::TestWithParam<SingletonCase> {};
 
@@ -668,6 +686,8 @@ struct DuplicateCase {
   double expectY1, expectY2;  // expected
   int expectRowBasis1, expectRowBasis2;
 };
+
+void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
 
 class PostsolveDuplicateRows : public ::testing::TestWithParam<DuplicateCase> {};
 
@@ -746,6 +766,8 @@ struct MergedCase {
   int basis1, basis2;
   double lo1, up1, newLo2, newUp2;
 };
+
+void PrintTo(const MergedCase& c, std::ostream* os) { *os << c.name; }
 
 class PostsolveMergedColumns : public ::testing::TestWithParam<MergedCase> {};
 
@@ -846,6 +868,8 @@ struct UnrecordedCase {
   int follower;  // list entry after the column, 0 for none
   double lo, up, value;
 };
+
+void PrintTo(const UnrecordedCase& c, std::ostream* os) { *os << c.name; }
 
 class PostsolveUnrecordedColumns : public ::testing::TestWithParam<UnrecordedCase> {};
 

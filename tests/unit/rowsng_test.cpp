@@ -1,6 +1,7 @@
 // Row singletons: a row with one active entry becomes bounds on its column.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct SingletonCase {
   double loAfter, upAfter;
   double markerLo, markerUp;  // the row's bound slots once it is removed
 };
+
+void PrintTo(const SingletonCase& c, std::ostream* os) { *os << c.name; }
 
 class RowSingleton : public testing::TestWithParam<SingletonCase> {};
 
@@ -169,6 +172,8 @@ struct MarkerCase {
   double scale;
   double marker;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
 
 class RowSingletonMarker : public testing::TestWithParam<MarkerCase> {};
 
