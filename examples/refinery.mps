@@ -7,10 +7,12 @@
 * a free column: negative values draw from the tank), valued a little below
 * its price. Minimise cost minus revenue.
 *
-* Things for presolve to work on: CRUDE3 is fixed, VOLUME is a free row
-* besides the objective, REFCAP only restates the bound of REFORM, FOSTOCK
-* and DIESEL are column singletons once VOLUME is gone, GASMKT is a ranged
-* row, the balances are equalities, and several bounds are infinite.
+* VOLUME, a second N row, only reports the volume sold; MPS readers keep the
+* first N row as the objective and drop the others.
+*
+* Things for presolve to work on: CRUDE3 is fixed, REFCAP only restates the
+* bound of REFORM, FOSTOCK and DIESEL are column singletons, GASMKT is a
+* ranged row, the balances are equalities, and several bounds are infinite.
 NAME          REFINERY
 ROWS
  N  COST

@@ -3,14 +3,22 @@
 //   qzpresolve solve MODEL.mps[.gz] [options]
 //   qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [options]
 //
+// solve prints the full solution after the check, as two tables in the
+// model's names: each column's value, reduced cost and basis status, each
+// row's activity, dual and basis status. By default only for models of at
+// most 100 columns and 100 rows; --solution and --no-solution decide.
+//
 // Exit status: 0 success (for solve: a verified optimum), 1 no verified
 // optimum (presolve or CLP found the model infeasible or unbounded, presolve
 // ran out of room, CLP failed or the check failed), 2 usage or input error.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clp_bridge.hpp"
@@ -25,9 +33,15 @@ const char* const kUsage =
     "  --mask N          enabled reductions (bit mask, default 383)\n"
     "  --bound-mode M    0 keep bounds, 1 tighten, 2 relax (default 0)\n"
     "  --no-scaling      do not scale the reduced problem\n"
-    "  --quiet           do not print the library's messages\n";
+    "  --quiet           do not print the library's messages\n"
+    "  --solution        solve: print every column and row of the solution (the\n"
+    "                    default for models of at most 100 columns and 100 rows)\n"
+    "  --no-solution     solve: do not print the solution\n";
 
 constexpr double kTolerance = 1e-6;
+// Models up to this many columns and rows get their solution printed unless
+// --no-solution is given.
+constexpr int kSolutionPrintLimit = 100;
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -37,6 +51,7 @@ struct Args {
   std::string command, model, output;
   qz::Options options;
   bool quiet = false;
+  std::optional<bool> printSolution;  // empty: decided by the model's size
 };
 
 int parseInt(const std::string& flag, const std::string& text) {
@@ -69,6 +84,9 @@ Args parseArgs(int argc, char** argv) {
       a.options.scaling = false;
     } else if (arg == "--quiet") {
       a.quiet = true;
+    } else if (arg == "--solution" || arg == "--no-solution") {
+      if (a.command != "solve") throw UsageError(arg + " belongs to solve");
+      a.printSolution = arg == "--solution";
     } else if (arg == "-o") {
       a.output = value();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -98,6 +116,78 @@ class Clock {
  private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
+
+// Tables printed one under the other with shared column widths: every
+// column as wide as its widest cell in any section, numbers right-aligned,
+// everything else left-aligned. A section's header line carries its tag in the
+// tool's 12-character margin; its other lines leave the margin blank.
+class Table {
+ public:
+  explicit Table(std::vector<bool> rightAligned) : rightAligned_(std::move(rightAligned)) {}
+
+  void section(const std::string& tag, std::vector<std::string> headers) {
+    lines_.push_back({tag, std::move(headers)});
+  }
+  void add(std::vector<std::string> cells) { lines_.push_back({"", std::move(cells)}); }
+
+  void print() const {
+    std::vector<std::size_t> width(rightAligned_.size(), 0);
+    for (const Line& line : lines_)
+      for (std::size_t c = 0; c < width.size(); ++c)
+        width[c] = std::max(width[c], line.cells[c].size());
+    for (const Line& line : lines_) {
+      std::string text = line.tag;
+      text.resize(std::max<std::size_t>(12, text.size() + 1), ' ');
+      for (std::size_t c = 0; c < width.size(); ++c) {
+        const std::string& cell = line.cells[c];
+        const std::string pad(width[c] - cell.size(), ' ');
+        if (c > 0) text += "  ";
+        text += rightAligned_[c] ? pad + cell : cell + pad;
+      }
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      std::printf("%s\n", text.c_str());
+    }
+  }
+
+ private:
+  struct Line {
+    std::string tag;
+    std::vector<std::string> cells;
+  };
+  std::vector<bool> rightAligned_;
+  std::vector<Line> lines_;
+};
+
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v == 0.0 ? 0.0 : v);  // no "-0"
+  return text;
+}
+
+const char* statusText(qz::BasisStatus status) {
+  switch (status) {
+    case qz::BasisStatus::basic: return "basic";
+    case qz::BasisStatus::atLower: return "at lower";
+    case qz::BasisStatus::atUpper: return "at upper";
+    case qz::BasisStatus::superbasic: return "superbasic";
+  }
+  return "?";
+}
+
+// The full solution in the model's names: one table of the columns, one of
+// the rows.
+void printSolution(const qzclp::MpsModel& model, const qz::Solution& s) {
+  Table table({false, true, true, false});
+  table.section("columns", {"name", "value", "reduced cost", "status"});
+  for (int j = 0; j < model.lp.numCols; ++j)
+    table.add({model.colNames[j], number(s.x[j]), number(s.reducedCost[j]),
+               statusText(s.colStatus[j])});
+  table.section("rows", {"name", "activity", "dual", "status"});
+  for (int i = 0; i < model.lp.numRows; ++i)
+    table.add({model.rowNames[i], number(s.rowActivity[i]), number(s.rowDual[i]),
+               statusText(s.rowStatus[i])});
+  table.print();
+}
 
 std::string sizes(const qz::LP& lp) {
   return std::to_string(lp.numRows) + " rows, " + std::to_string(lp.numCols) + " columns, " +
@@ -158,6 +248,9 @@ int run(const Args& a) {
   const double verifyMs = clock.lap();
   const bool ok = check.passed(kTolerance);
   std::printf("verify      %s: %s\n", ok ? "ok" : "FAILED", check.summary().c_str());
+  const bool small =
+      model.lp.numCols <= kSolutionPrintLimit && model.lp.numRows <= kSolutionPrintLimit;
+  if (a.printSolution.value_or(small)) printSolution(model, full);
   std::printf("time        read %.2f ms, presolve %.2f ms, solve %.2f ms, postsolve %.2f ms, "
               "verify %.2f ms\n",
               readMs, presolveMs, solveMs, postsolveMs, verifyMs);
@@ -171,14 +264,16 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
+  Args args;
   try {
-    return run(parseArgs(argc, argv));
+    args = parseArgs(argc, argv);
+    return run(args);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "qzpresolve: %s (see qzpresolve --help)\n", e.what());
     return 2;
   } catch (const std::invalid_argument& e) {
     // A model CoinMpsIO read but the presolver refuses.
-    std::fprintf(stderr, "qzpresolve: %s: %s\n", argc > 2 ? argv[2] : "", e.what());
+    std::fprintf(stderr, "qzpresolve: %s: %s\n", args.model.c_str(), e.what());
     return 2;
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "qzpresolve: %s\n", e.what());

@@ -1,0 +1,93 @@
+# Writes the reduced model with `qzpresolve presolve -o` and solves it again:
+#
+#   cmake -DTOOL=<qzpresolve> -DMODEL=<model.mps> -DREDUCED=<file to write>
+#         -P roundtrip.cmake
+#
+# The written file must hold the reduced problem (its sizes are the ones
+# presolve reported) and solve, verified, to the objective of the original
+# model within 1e-9 relative.
+foreach(var TOOL MODEL REDUCED)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "roundtrip.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+# Runs the tool, which must exit 0 with nothing on stderr; its stdout goes
+# into out_var.
+function(run_tool out_var)
+  execute_process(COMMAND "${TOOL}" ${ARGN} --quiet
+                  RESULT_VARIABLE exit_code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(JOIN " " command ${ARGN})
+  if(NOT exit_code STREQUAL "0" OR NOT err STREQUAL "")
+    message("${out}${err}")
+    message(FATAL_ERROR "qzpresolve ${command}: exit code ${exit_code}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# The text after a line's 12-character tag.
+function(field out_var text tag)
+  if(NOT text MATCHES "(^|\n)${tag} +([^\n]*)")
+    message("${text}")
+    message(FATAL_ERROR "no '${tag}' line in the output above")
+  endif()
+  set(${out_var} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+
+# A number printed as "-2.412947368421e+03" as an integer mantissa of all its
+# digits and the power of ten of its last digit.
+function(decimal text mantissa_var exponent_var)
+  if(NOT text MATCHES "^(-?)([0-9])\\.([0-9]+)e([-+][0-9]+)$")
+    message(FATAL_ERROR "'${text}' is not a number in %e format")
+  endif()
+  string(LENGTH "${CMAKE_MATCH_3}" decimals)
+  string(REGEX REPLACE "^0+(.)" "\\1" digits "${CMAKE_MATCH_2}${CMAKE_MATCH_3}")
+  math(EXPR mantissa "${CMAKE_MATCH_1}${digits}")
+  math(EXPR exponent "${CMAKE_MATCH_4} - ${decimals}")
+  set(${mantissa_var} ${mantissa} PARENT_SCOPE)
+  set(${exponent_var} ${exponent} PARENT_SCOPE)
+endfunction()
+
+file(REMOVE "${REDUCED}")
+run_tool(presolved presolve "${MODEL}" -o "${REDUCED}")
+if(NOT EXISTS "${REDUCED}")
+  message(FATAL_ERROR "presolve -o did not write ${REDUCED}:\n${presolved}")
+endif()
+run_tool(original solve "${MODEL}" --no-solution)
+run_tool(again solve "${REDUCED}" --no-solution)
+
+field(reduced_sizes "${presolved}" "presolve")
+string(REGEX REPLACE "^[a-z ]+: " "" reduced_sizes "${reduced_sizes}")
+field(written_sizes "${again}" "model")
+string(REGEX REPLACE "^[^:]*: " "" written_sizes "${written_sizes}")
+if(NOT reduced_sizes STREQUAL written_sizes)
+  message(FATAL_ERROR "presolve reported ${reduced_sizes}, the written file has ${written_sizes}")
+endif()
+
+field(objective1 "${original}" "objective")
+field(objective2 "${again}" "objective")
+decimal("${objective1}" m1 e1)
+decimal("${objective2}" m2 e2)
+# Bring both to the smaller power of ten (values that agree differ in it by
+# at most one), then compare |m1 - m2| with 1e-9 of the larger magnitude.
+math(EXPR shift "${e1} - ${e2}")
+if(shift EQUAL 1)
+  math(EXPR m1 "${m1} * 10")
+elseif(shift EQUAL -1)
+  math(EXPR m2 "${m2} * 10")
+elseif(NOT shift EQUAL 0)
+  message(FATAL_ERROR "objective ${objective1} of ${MODEL}, but ${objective2} of ${REDUCED}")
+endif()
+math(EXPR difference "${m1} - ${m2}")
+string(REGEX REPLACE "^-" "" difference "${difference}")
+string(REGEX REPLACE "^-" "" magnitude1 "${m1}")
+string(REGEX REPLACE "^-" "" magnitude2 "${m2}")
+set(magnitude ${magnitude1})
+if(magnitude2 GREATER magnitude1)
+  set(magnitude ${magnitude2})
+endif()
+math(EXPR allowed "${magnitude} / 1000000000")
+if(difference GREATER allowed)
+  message(FATAL_ERROR "objective ${objective1} of ${MODEL}, but ${objective2} of ${REDUCED}")
+endif()
+message("objective ${objective1} of the model, ${objective2} of the written reduced model")
