@@ -45,6 +45,51 @@ bool roomForPass(int nnz, int rowIdxCap, int colIdxCap) {
   return nnz <= rowIdxCap && 2L * nnz + 1 <= rowIdxCap && nnz <= colIdxCap;
 }
 
+// The steps of the aggregator pass (doubleton aggregation 256, dependent rows
+// 512, sparser 1024) that this build carries: none, so the loop leaves after
+// its first cycle, as it does for a mask without those bits. Likewise the
+// scaling run is not carried: its method counts as 0.
+constexpr int kAggregatorSteps = 0;
+
+long countRemoved(const Model& md) {
+  long count = 0;
+  for (int k = 1; k <= md.n + md.m; ++k)
+    if (md.status[k] < -1) ++count;
+  return count;
+}
+
+// Presolve passes (and, in the first cycle, the scaling run) alternate with
+// aggregator passes within the budget maxPasses. The loop stops when the
+// budget is used up, when a pass removes nothing new, when the aggregator
+// eliminates nothing, or when a result code is set.
+void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& act, double* value,
+                 int rowIdxCap, int colIdxCap) {
+  long removed = 0;
+  for (int r = 0;; r += 2) {
+    // A mask of 0 or below skips the first presolve pass.
+    if (r > 0 || ps.procMask > 0) {
+      if (!roomForPass(p.numNonzeros, rowIdxCap, colIdxCap)) {
+        sendMessage(p, "Not enough memory, presolve skipped");
+      } else {
+        sendMessage(p, " ");
+        sendMessage(p, "Process: presolv");
+        md.rowVal = Vec1<double>(value + p.numNonzeros + 1);
+        presolvePass(p, md, ps, act);
+        sendMessage(p, "Presolve done...");
+        if (*ps.resultCode != 0) return;
+        const long count = countRemoved(md);
+        if (r > 0 && count == removed) return;
+        removed = count;
+      }
+    }
+    if (p.maxPasses <= r + 1 || (ps.procMask & kAggregatorSteps) == 0) return;
+    // The aggregator pass would run here, then: clear bits 32 and 512 of the
+    // private mask, add 2 * aggrEliminated to the removal count, and leave
+    // when it eliminated nothing.
+    if (r + 2 >= p.maxPasses) return;
+  }
+}
+
 void finalReport(PresolveParams& p, const Model& md, int* colCount, int* rowsRemoved,
                  int* resultCode) {
   const int n = md.n;
@@ -221,20 +266,7 @@ extern "C" QZ_EXPORT void presolveDriver(
 
   if (consistent) {
     ps.procMask = procMask;  // the passes work on this private copy
-    // A mask of 0 or below skips the first presolve pass.
-    if (ps.procMask > 0) {
-      if (!roomForPass(p.numNonzeros, rowIdxCap, colIdxCap)) {
-        sendMessage(p, "Not enough memory, presolve skipped");
-      } else {
-        sendMessage(p, " ");
-        sendMessage(p, "Process: presolv");
-        md.rowVal = Vec1<double>(value + p.numNonzeros + 1);
-        presolvePass(p, md, ps, act);
-        sendMessage(p, "Presolve done...");
-      }
-    }
-    // This build has no scaling run and no aggregator pass, so the main loop
-    // ends after its first presolve pass.
+    runMainLoop(p, md, ps, act, value, rowIdxCap, colIdxCap);
 
     if (*resultCode == 0 && p.procMask > 0) {
       // Columns the passes left with no room are removed at their upper bound.
