@@ -51,6 +51,19 @@ double toCoin(double v) {
   return v;
 }
 
+// The LP's bounds with CoinUtils' infinity.
+struct CoinBounds {
+  std::vector<double> colLower, colUpper, rowLower, rowUpper;
+};
+CoinBounds coinBounds(const qz::LP& lp) {
+  CoinBounds b;
+  for (double v : lp.colLower) b.colLower.push_back(toCoin(v));
+  for (double v : lp.colUpper) b.colUpper.push_back(toCoin(v));
+  for (double v : lp.rowLower) b.rowLower.push_back(toCoin(v));
+  for (double v : lp.rowUpper) b.rowUpper.push_back(toCoin(v));
+  return b;
+}
+
 qz::BasisStatus fromClp(ClpSimplex::Status st, double dual) {
   switch (st) {
     case ClpSimplex::basic: return qz::BasisStatus::basic;
@@ -192,22 +205,14 @@ void writeMps(const std::string& path, const qz::LP& lp, const std::string& name
   for (int j = 0; j < n; ++j) lengths[j] = lp.colStart[j + 1] - lp.colStart[j];
   CoinPackedMatrix a(true, m, n, lp.colStart[n], lp.value.data(), lp.rowIndex.data(),
                      lp.colStart.data(), lengths.data());
-  std::vector<double> cl(n), cu(n), rl(m), ru(m);
-  for (int j = 0; j < n; ++j) {
-    cl[j] = toCoin(lp.colLower[j]);
-    cu[j] = toCoin(lp.colUpper[j]);
-  }
-  for (int i = 0; i < m; ++i) {
-    rl[i] = toCoin(lp.rowLower[i]);
-    ru[i] = toCoin(lp.rowUpper[i]);
-  }
+  const CoinBounds b = coinBounds(lp);
   std::vector<char> integrality(n, 0);
   for (int j = 0; j < n && !lp.integer.empty(); ++j) integrality[j] = lp.integer[j] ? 1 : 0;
   CoinMpsIO io;
   CaptureHandler handler;
   io.passInMessageHandler(&handler);
-  io.setMpsData(a, COIN_DBL_MAX, cl.data(), cu.data(), lp.cost.data(),
-                lp.integer.empty() ? nullptr : integrality.data(), rl.data(), ru.data(), colNames,
+  io.setMpsData(a, COIN_DBL_MAX, b.colLower.data(), b.colUpper.data(), lp.cost.data(),
+                lp.integer.empty() ? nullptr : integrality.data(), b.rowLower.data(), b.rowUpper.data(), colNames,
                 rowNames);
   io.setObjectiveOffset(-lp.objOffset);
   io.setProblemName(name.c_str());
@@ -238,19 +243,12 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   const int n = lp.numCols, m = lp.numRows;
   if (n == 0 || m == 0) return solveWithoutCLP(lp);
 
-  std::vector<double> cl(n), cu(n), rl(m), ru(m);
-  for (int j = 0; j < n; ++j) {
-    cl[j] = toCoin(lp.colLower[j]);
-    cu[j] = toCoin(lp.colUpper[j]);
-  }
-  for (int i = 0; i < m; ++i) {
-    rl[i] = toCoin(lp.rowLower[i]);
-    ru[i] = toCoin(lp.rowUpper[i]);
-  }
+  const CoinBounds b = coinBounds(lp);
   ClpSimplex model;
   model.setLogLevel(0);
-  model.loadProblem(n, m, lp.colStart.data(), lp.rowIndex.data(), lp.value.data(), cl.data(),
-                    cu.data(), lp.cost.data(), rl.data(), ru.data());
+  model.loadProblem(n, m, lp.colStart.data(), lp.rowIndex.data(), lp.value.data(),
+                    b.colLower.data(), b.colUpper.data(), lp.cost.data(), b.rowLower.data(),
+                    b.rowUpper.data());
   if (startCols != nullptr && startRows != nullptr && static_cast<int>(startCols->size()) == n &&
       static_cast<int>(startRows->size()) == m) {
     double* x = model.primalColumnSolution();
