@@ -19,19 +19,22 @@ void checkSize(const std::vector<T>& v, const char* name, long long expected, co
          " entries, expected " + as + " = " + str(expected));
 }
 
-// "where: what is NaN" / "is infinite"; finite values pass.
-void checkFinite(double v, const std::string& what) {
-  if (std::isnan(v)) fail(what + " is NaN");
-  if (std::isinf(v)) fail(what + " is infinite");
+// "where: what is NaN" / "is infinite"; finite values pass. The text is only
+// built for a value that fails, so a valid LP costs no string work.
+template <class Describe>
+void checkFinite(double v, Describe what) {
+  if (std::isfinite(v)) return;
+  fail(what() + (std::isnan(v) ? " is NaN" : " is infinite"));
 }
 
 // A lower bound may be -infinity and an upper bound +infinity, nothing else
 // that is not a number.
-void checkBounds(double lower, double upper, const std::string& where) {
-  if (std::isnan(lower)) fail(where + ": lower bound is NaN");
-  if (std::isnan(upper)) fail(where + ": upper bound is NaN");
-  if (lower == INFINITY) fail(where + ": lower bound is +infinity");
-  if (upper == -INFINITY) fail(where + ": upper bound is -infinity");
+template <class Describe>
+void checkBounds(double lower, double upper, Describe where) {
+  if (std::isnan(lower)) fail(where() + ": lower bound is NaN");
+  if (std::isnan(upper)) fail(where() + ": upper bound is NaN");
+  if (lower == INFINITY) fail(where() + ": lower bound is +infinity");
+  if (upper == -INFINITY) fail(where() + ": upper bound is -infinity");
 }
 
 }  // namespace
@@ -65,24 +68,26 @@ void validateLP(const LP& lp) {
   // seen, so one pass over the matrix suffices.
   std::vector<int> seenIn(static_cast<std::size_t>(m), -1);
   for (int j = 0; j < n; ++j) {
-    const std::string column = "column " + str(j);
+    const auto column = [j] { return "column " + str(j); };
     for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
       const int i = lp.rowIndex[p];
       if (i < 0 || i >= m) {
-        if (m == 0) fail(column + ": row index " + str(i) + " out of range (the LP has no rows)");
-        fail(column + ": row index " + str(i) + " out of range 0.." + str(m - 1));
+        if (m == 0)
+          fail(column() + ": row index " + str(i) + " out of range (the LP has no rows)");
+        fail(column() + ": row index " + str(i) + " out of range 0.." + str(m - 1));
       }
-      if (seenIn[i] == j) fail(column + ": row index " + str(i) + " appears twice");
+      if (seenIn[i] == j) fail(column() + ": row index " + str(i) + " appears twice");
       seenIn[i] = j;
-      checkFinite(lp.value[p], column + ", row " + str(i) + ": value");
+      checkFinite(lp.value[p], [&] { return column() + ", row " + str(i) + ": value"; });
     }
   }
   for (int j = 0; j < n; ++j) {
-    checkFinite(lp.cost[j], "column " + str(j) + ": cost");
-    checkBounds(lp.colLower[j], lp.colUpper[j], "column " + str(j));
+    checkFinite(lp.cost[j], [j] { return "column " + str(j) + ": cost"; });
+    checkBounds(lp.colLower[j], lp.colUpper[j], [j] { return "column " + str(j); });
   }
-  for (int i = 0; i < m; ++i) checkBounds(lp.rowLower[i], lp.rowUpper[i], "row " + str(i));
-  checkFinite(lp.objOffset, "objective offset");
+  for (int i = 0; i < m; ++i)
+    checkBounds(lp.rowLower[i], lp.rowUpper[i], [i] { return "row " + str(i); });
+  checkFinite(lp.objOffset, [] { return std::string("objective offset"); });
 }
 
 void validateReducedSolution(const ReducedSolution& s, const LP& reduced) {
@@ -93,10 +98,11 @@ void validateReducedSolution(const ReducedSolution& s, const LP& reduced) {
   checkSize(s.rowDual, "rowDual", m, "the reduced LP's numRows");
   checkSize(s.rowStatus, "rowStatus", m, "the reduced LP's numRows");
   for (int j = 0; j < n; ++j) {
-    checkFinite(s.x[j], "x[" + str(j) + "]");
-    checkFinite(s.reducedCost[j], "reducedCost[" + str(j) + "]");
+    checkFinite(s.x[j], [j] { return "x[" + str(j) + "]"; });
+    checkFinite(s.reducedCost[j], [j] { return "reducedCost[" + str(j) + "]"; });
   }
-  for (int i = 0; i < m; ++i) checkFinite(s.rowDual[i], "rowDual[" + str(i) + "]");
+  for (int i = 0; i < m; ++i)
+    checkFinite(s.rowDual[i], [i] { return "rowDual[" + str(i) + "]"; });
 }
 
 }  // namespace qz::detail
