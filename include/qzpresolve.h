@@ -130,6 +130,8 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * and value. A presolve pass builds the row file behind the column values, so
  * the value array must hold 2*nnz + 1 entries and colIdx (capacity colIdxCap)
  * nnz entries, or the pass is skipped ("Not enough memory, presolve skipped").
+ * (When the areas do not start at entry 1, or hold more than nnz entries, the
+ * row file goes behind entry colStart[n+1]-1 and needs room for all of them.)
  * Scaling needs 2*nnz <= rowIdxCap.
  *
  * Sizes of the arrays (entries): obj n; rowShift m; lo, up n+m; the work

@@ -5,8 +5,8 @@
 
 namespace qz::detail {
 
-void printMessage(PresolveParams& params) {
-  if (params.msgCallback != nullptr) params.msgCallback(params.msgBuffer);
+int printMessage(PresolveParams& params) {
+  return params.msgCallback != nullptr ? params.msgCallback(params.msgBuffer) : 0;
 }
 
 void sendMessage(PresolveParams& params, const char* format, ...) {

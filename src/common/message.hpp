@@ -5,7 +5,8 @@
 
 namespace qz::detail {
 
-void printMessage(PresolveParams& params);
+// Hands msgBuffer to the caller's callback, if any, and passes its result back.
+int printMessage(PresolveParams& params);
 
 // Formats one line into msgBuffer (never past its 128 bytes, always
 // NUL-terminated) and hands it to printMessage.

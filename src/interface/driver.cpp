@@ -1,5 +1,6 @@
 // presolveDriver: settings, bound checks, the driver's own fixed columns and
 // free rows, the main loop of passes, and the final report.
+#include <algorithm>
 #include <cmath>
 
 #include "common/message.hpp"
@@ -38,11 +39,25 @@ bool isFixed(double lo, double up, double tol) {
   return std::fabs(up - lo) <= (std::fabs(lo) + 1) * tol;
 }
 
-// Whether the caller's arrays have room for the row file of a pass: the row
-// values live behind the column values (2*nnz + 1 entries) and colIdx holds one
-// column number per entry.
-bool roomForPass(int nnz, int rowIdxCap, int colIdxCap) {
-  return nnz <= rowIdxCap && 2L * nnz + 1 <= rowIdxCap && nnz <= colIdxCap;
+// Where a pass puts its row file: the row values start at entry base + 2 of
+// the value array, behind the nnz stored column values (2*nnz + 1 entries in
+// all), and colIdx holds one column number per entry. The row file holds the
+// entries of the storage areas, so a first area that starts late or a count
+// below what the areas hold moves the row values further back and needs more
+// room, rather than letting them overwrite column values or run past colIdx.
+struct RowFilePlace {
+  long base;     // the row values are entries base + 1 + p, p = 1, 2, ...
+  long entries;  // at most this many
+};
+
+RowFilePlace rowFilePlace(const Model& md, int nnz) {
+  const long storedEnd = md.colStart[md.n + 1] - 1L;
+  const long stored = md.colStart[md.n + 1] - static_cast<long>(md.colStart[1]);
+  return {std::max<long>(nnz, storedEnd), std::max<long>(0, stored)};
+}
+
+bool roomForPass(const RowFilePlace& rf, int nnz, int rowIdxCap, int colIdxCap) {
+  return nnz <= rowIdxCap && rf.base + 1 + rf.entries <= rowIdxCap && rf.entries <= colIdxCap;
 }
 
 // The steps of the aggregator pass (doubleton aggregation 256, dependent rows
@@ -68,12 +83,13 @@ void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& ac
   for (int r = 0;; r += 2) {
     // A mask of 0 or below skips the first presolve pass.
     if (r > 0 || ps.procMask > 0) {
-      if (!roomForPass(p.numNonzeros, rowIdxCap, colIdxCap)) {
+      const RowFilePlace rf = rowFilePlace(md, p.numNonzeros);
+      if (!roomForPass(rf, p.numNonzeros, rowIdxCap, colIdxCap)) {
         sendMessage(p, "Not enough memory, presolve skipped");
       } else {
         sendMessage(p, " ");
         sendMessage(p, "Process: presolv");
-        md.rowVal = Vec1<double>(value + p.numNonzeros + 1);
+        md.rowVal = Vec1<double>(value + rf.base + 1);
         presolvePass(p, md, ps, act);
         sendMessage(p, "Presolve done...");
         if (*ps.resultCode != 0) return;

@@ -2,12 +2,14 @@
 // fixed columns and free rows, the budget of the main loop, and the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "lp_builder.hpp"
+#include "messages.hpp"
 #include "qzpresolve.h"
 
 namespace {
@@ -458,6 +460,73 @@ INSTANTIATE_TEST_SUITE_P(
                     RoomCase{"ValueArrayHoldsOnlyTheColumns", 3, 3, false},
                     RoomCase{"ColIdxOneShort", 7, 2, false}),
     [](const auto& info) { return info.param.name; });
+
+// A 2x2 problem given straight in the caller's arrays, with the column file
+// laid out as the test chooses: nothing reduces (two entries in every row and
+// column), so the pass only builds its row file.
+struct RawLayout {
+  std::vector<int> colStart;
+  std::vector<int> rowIdx;
+  std::vector<double> value;
+  int nnz;
+  int colIdxCap;
+
+  std::vector<std::string> run() {
+    const int m = 2, n = 2, items = 4;
+    std::vector<double> obj{1, 1}, shift(m, 0.0), lo{0, 0, 1, 1}, up{5, 5, 8, 8};
+    std::vector<double> d1(items), d2(items), d3(items), d4(items), d5(items), d6(items),
+        d7(items), d8(items), d9(items), scale(items), mUp(n), mLo(n), w19(m), w20(m);
+    std::vector<int> w14(items), boundCode(n), rowEq(m), colBeg(items), colEnd(items),
+        status(items), candList(items), candMark(items), activeCols(items), touched(items),
+        w35(items), elimList(items), colType(items, 0), colCount(n), colIdx(colIdxCap);
+    for (int j = 0; j < n; ++j) {
+      colBeg[j] = colStart[j];
+      colEnd[j] = colStart[j + 1] - 1;
+    }
+    PresolveParams params{};
+    qztest::MessageCapture capture;
+    capture.attach(params);
+    int count = nnz, elimCount = 0, resultCode = 0, rowsRemoved = 0;
+    double objConst = 0;
+    presolveDriver(m, n, &count, static_cast<int>(value.size()), colIdxCap, obj.data(),
+                   shift.data(), lo.data(), up.data(), d1.data(), d2.data(), d3.data(), d4.data(),
+                   w14.data(), d5.data(), mUp.data(), d6.data(), mLo.data(), w19.data(),
+                   w20.data(), d7.data(), d8.data(), scale.data(), value.data(), boundCode.data(),
+                   rowEq.data(), colStart.data(), colBeg.data(), colEnd.data(), status.data(),
+                   candList.data(), candMark.data(), activeCols.data(), touched.data(),
+                   w35.data(), elimList.data(), colType.data(), colCount.data(), rowIdx.data(),
+                   colIdx.data(), &elimCount, &resultCode, &objConst, &rowsRemoved,
+                   QZ_PROC_ROWSNG | QZ_PROC_COLSNG, 0, 0, &params, 1e30);
+    EXPECT_EQ(resultCode, 0);
+    return capture.lines();
+  }
+};
+
+TEST(DriverRoom, RowFileGoesBehindAFirstAreaThatStartsLate) {
+  // The areas start at entry 3: the four column values are entries 3..6, so
+  // the row values must start behind entry 6, not behind entry nnz = 4.
+  RawLayout raw{{3, 5, 7}, {0, 0, 1, 2, 1, 2}, {0, 0, 1, 2, 3, 4}, 4, 4};
+  raw.value.resize(6 + 1 + 4, -7.0);
+  raw.rowIdx.resize(raw.value.size(), 0);
+  const auto lines = raw.run();
+  EXPECT_EQ(lines.at(1), "Process: presolv");
+  std::vector<double> columnValues(raw.value.begin() + 2, raw.value.begin() + 6);
+  std::sort(columnValues.begin(), columnValues.begin() + 2);
+  std::sort(columnValues.begin() + 2, columnValues.end());
+  EXPECT_EQ(columnValues, (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST(DriverRoom, CountBelowTheStoredEntriesNeedsRoomForAllOfThem) {
+  // The caller says nnz = 2 but the areas hold 4 entries: a colIdx of 2 cannot
+  // take the row file, so the pass is skipped instead of writing past it.
+  RawLayout raw{{1, 3, 5}, {1, 2, 1, 2}, {1, 2, 3, 4}, 2, 2};
+  raw.value.resize(16, 0.0);
+  raw.rowIdx.resize(16, 0);
+  const auto lines = raw.run();
+  EXPECT_EQ(lines.at(0), "Not enough memory, presolve skipped");
+  EXPECT_EQ((std::vector<double>(raw.value.begin(), raw.value.begin() + 4)),
+            (std::vector<double>{1, 2, 3, 4}));
+}
 
 TEST(DriverMask, ZeroOrNegativeMaskRunsNoPass) {
   // A negative mask whose rowsng bit is set still skips the first pass.
