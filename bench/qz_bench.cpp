@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "clp_bridge.hpp"
+#include "model_set.hpp"
 #include "qzpresolve.hpp"
 
 // ---------------------------------------------------------------------------
@@ -159,37 +160,6 @@ Args parseArgs(int argc, char** argv) {
     }
   }
   return a;
-}
-
-// "afiro" for afiro.mps.gz or afiro.mps; empty for any other file.
-std::string modelName(const fs::path& file) {
-  const std::string name = file.filename().string();
-  for (const std::string suffix : {".mps.gz", ".mps"})
-    if (name.size() > suffix.size() &&
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-      return name.substr(0, name.size() - suffix.size());
-  return {};
-}
-
-fs::path netlibDir() {
-  if (const char* env = std::getenv("QZ_NETLIB_DIR"); env != nullptr && *env != '\0')
-    return env;
-  return QZ_DEFAULT_NETLIB_DIR;
-}
-
-std::map<std::string, double> readOptima(const fs::path& file) {
-  std::map<std::string, double> optima;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t comma = line.find(',');
-    if (comma == std::string::npos) continue;
-    const std::string number = line.substr(comma + 1);
-    char* end = nullptr;
-    const double v = std::strtod(number.c_str(), &end);
-    if (end != number.c_str()) optima[line.substr(0, comma)] = v;
-  }
-  return optima;
 }
 
 double bestMs(int reps, const std::function<double()>& timedRun) {
@@ -407,7 +377,7 @@ std::string sizeCells(const Side& s) {
 
 void benchModel(const fs::path& file, const Args& args, const std::map<std::string, double>& optima,
                 Totals& totals) {
-  std::string name = modelName(file);
+  std::string name = qzclp::modelName(file);
   if (name.empty()) name = file.filename().string();
   const qzclp::MpsModel model = qzclp::readMps(file.string());
   const qz::LP& lp = model.lp;
@@ -472,19 +442,17 @@ int run(const Args& args) {
   std::vector<fs::path> files;
   fs::path optimaFile;
   if (args.files.empty()) {
-    const fs::path dir = netlibDir();
-    if (!fs::is_directory(dir))
-      throw std::runtime_error("no Netlib folder at " + dir.string() +
+    const fs::path dir = qzclp::findModelDir(QZ_DEFAULT_NETLIB_DIR);
+    if (dir.empty())
+      throw std::runtime_error(std::string("no Netlib folder at ") + QZ_DEFAULT_NETLIB_DIR +
                                ": set QZ_NETLIB_DIR or give the models on the command line");
-    for (const fs::directory_entry& e : fs::directory_iterator(dir))
-      if (!modelName(e.path()).empty()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    for (const auto& [name, file] : qzclp::modelFiles(dir)) files.push_back(file);
     optimaFile = dir / "optima.csv";
   } else {
     for (const std::string& f : args.files) files.emplace_back(f);
     optimaFile = files.front().parent_path() / "optima.csv";
   }
-  const std::map<std::string, double> optima = readOptima(optimaFile);
+  const std::map<std::string, double> optima = qzclp::readOptima(optimaFile);
 
   std::printf("qzpresolve (bound mode %d, default options) against ClpPresolve; best of %d; "
               "times in ms, peak heap during presolve in KiB\n",

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clp_bridge.hpp"
+#include "model_set.hpp"
 #include "qzpresolve.hpp"
 
 namespace qz {
@@ -27,49 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr double kTolerance = 1e-6;
 
-// QZ_NETLIB_DIR when set, else the folder beside the project; empty when
-// neither exists.
-fs::path netlibDir() {
-  std::vector<fs::path> candidates;
-  if (const char* env = std::getenv("QZ_NETLIB_DIR"); env != nullptr && *env != '\0')
-    candidates.emplace_back(env);
-  candidates.emplace_back(QZ_DEFAULT_NETLIB_DIR);
-  for (const fs::path& dir : candidates)
-    if (fs::is_directory(dir)) return dir;
-  return {};
-}
-
-std::map<std::string, double> readOptima(const fs::path& file) {
-  std::map<std::string, double> optima;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t comma = line.find(',');
-    if (comma == std::string::npos) continue;
-    char* end = nullptr;
-    const std::string number = line.substr(comma + 1);
-    const double v = std::strtod(number.c_str(), &end);
-    if (end != number.c_str()) optima[line.substr(0, comma)] = v;
-  }
-  return optima;
-}
-
-// Model files by name: "afiro" for afiro.mps.gz or afiro.mps.
-std::map<std::string, fs::path> modelFiles(const fs::path& dir) {
-  std::map<std::string, fs::path> models;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    const std::string file = e.path().filename().string();
-    for (const std::string suffix : {".mps.gz", ".mps"}) {
-      if (file.size() > suffix.size() &&
-          file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        models[file.substr(0, file.size() - suffix.size())] = e.path();
-        break;
-      }
-    }
-  }
-  return models;
-}
-
 std::string sizes(const qz::LP& lp) {
   return std::to_string(lp.numRows) + "x" + std::to_string(lp.numCols);
 }
@@ -77,12 +35,12 @@ std::string sizes(const qz::LP& lp) {
 class NetlibRoundTrip : public ::testing::TestWithParam<qz::BoundMode> {};
 
 TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
-  const fs::path dir = netlibDir();
+  const fs::path dir = qzclp::findModelDir(QZ_DEFAULT_NETLIB_DIR);
   if (dir.empty())
     GTEST_SKIP() << "no Netlib folder: set QZ_NETLIB_DIR, or put the models at "
                  << QZ_DEFAULT_NETLIB_DIR;
-  const std::map<std::string, double> optima = readOptima(dir / "optima.csv");
-  const std::map<std::string, fs::path> models = modelFiles(dir);
+  const std::map<std::string, double> optima = qzclp::readOptima(dir / "optima.csv");
+  const std::map<std::string, fs::path> models = qzclp::modelFiles(dir);
   ASSERT_FALSE(models.empty()) << "no MPS model in " << dir;
   const int mode = static_cast<int>(GetParam());
   int passed = 0;
