@@ -6,6 +6,7 @@
 #include "common/message.hpp"
 #include "common/model.hpp"
 #include "interface/params.hpp"
+#include "presolve/bookkeeping.hpp"
 #include "presolve/pass.hpp"
 
 namespace qz::detail {
@@ -288,9 +289,7 @@ extern "C" QZ_EXPORT void presolveDriver(
       // Columns the passes left with no room are removed at their upper bound.
       for (int j = 1; j <= n; ++j) {
         if (!md.columnActive(j) || !isFixed(md.lo[j], md.up[j], p.fixTol)) continue;
-        ++*md.elimCount;
-        md.elimList[*md.elimCount] = j;
-        md.status[j] = -8;
+        recordRemoval(md, j, -8);
         for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q) {
           const int i = md.rowIdx[q];
           if (md.rowActive(i)) md.rowShift[i] -= md.up[j] * md.colVal[q];

@@ -237,6 +237,18 @@ class SmallRoundTrip : public ::testing::Test {
                       {1, -kInf, kInf, {{1, 1}}},
                       {-2, 0, 10, {{2, 2}, {0, 1}}}},
                      {{-kInf, 8}, {-1, kInf}, {-kInf, 30}});
+
+  // The optimum of the reduced LP: x3 = 6 basic, x0 = 0 at its lower bound,
+  // the row at its upper bound with dual -2.
+  static qz::ReducedSolution handSolution() {
+    qz::ReducedSolution s;
+    s.x = {0, 6};
+    s.rowDual = {-2};
+    s.reducedCost = {2, 0};
+    s.colStatus = {BasisStatus::atLower, BasisStatus::basic};
+    s.rowStatus = {BasisStatus::atUpper};
+    return s;
+  }
 };
 
 TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
@@ -264,14 +276,7 @@ TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
   lp.objOffset = 0.5;
   qz::Presolver presolver;
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
-  // The optimum of the reduced LP: x3 = 6 basic, x0 = 0 at its lower bound,
-  // the row at its upper bound with dual -2.
-  qz::ReducedSolution s;
-  s.x = {0, 6};
-  s.rowDual = {-2};
-  s.reducedCost = {2, 0};
-  s.colStatus = {BasisStatus::atLower, BasisStatus::basic};
-  s.rowStatus = {BasisStatus::atUpper};
+  const qz::ReducedSolution s = handSolution();
 
   const qz::Solution full = presolver.postsolve(s);
   EXPECT_EQ(full.x, std::vector<double>({0, 2, -1, 6}));
@@ -294,12 +299,8 @@ TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
 TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
   qz::Presolver presolver;
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
-  qz::ReducedSolution s;
-  s.x = {0, 6};
-  s.rowDual = {-2};
-  s.reducedCost = {2, 0};
-  s.colStatus = {BasisStatus::atLower, BasisStatus::basic};
-  s.rowStatus = {BasisStatus::atUpper, BasisStatus::basic};
+  qz::ReducedSolution s = handSolution();
+  s.rowStatus.push_back(BasisStatus::basic);
   try {
     presolver.postsolve(s);
     ADD_FAILURE() << "two row statuses for one row accepted";

@@ -434,6 +434,21 @@ struct PartnerCase {
 
 void PrintTo(const PartnerCase& c, std::ostream* os) { *os << c.name; }
 
+// Row 1: x1 + x2 = 4 with x1 (cost 1) removed with the row as a column
+// singleton after moving its bounds [lo1, up1] onto x2, which now has
+// [lo2, up2]; flags say which of x2's bounds came from x1.
+void recordSingletonWithPartner(Records& r, int flags, double lo1, double up1, double lo2,
+                                double up2) {
+  r.area(1, {{1, 1.0}}).area(2, {{1, 1.0}});
+  r.colBounds(1, lo1, up1).colBounds(2, lo2, up2).rowBounds(1, 4, 4);
+  r.status(1) = -4;
+  r.rowStatus(1) = -4;
+  r.boundCode(1) = 4 * 2 + flags;
+  r.list({1, 3});
+  r.rhs(1) = 4;
+  r.obj(1) = 1;
+}
+
 class PostsolvePartnerBasis : public ::testing::TestWithParam<PartnerCase> {};
 
 TEST_P(PostsolvePartnerBasis, SingletonAndPartnerShareOneBasicPosition) {
@@ -441,14 +456,7 @@ TEST_P(PostsolvePartnerBasis, SingletonAndPartnerShareOneBasicPosition) {
   // Row 1: x1 + x2 = 4; x1 (cost 1) moved its bounds onto x2 and left with
   // the row (y1 = 1).
   Records r(2, 1);
-  r.area(1, {{1, 1.0}}).area(2, {{1, 1.0}});
-  r.colBounds(1, c.lo1, c.up1).colBounds(2, c.lo2, c.up2).rowBounds(1, 4, 4);
-  r.status(1) = -4;
-  r.rowStatus(1) = -4;
-  r.boundCode(1) = 4 * 2 + c.flags;
-  r.list({1, 3});
-  r.rhs(1) = 4;
-  r.obj(1) = 1;
+  recordSingletonWithPartner(r, c.flags, c.lo1, c.up1, c.lo2, c.up2);
   r.x(2) = c.x2;
   r.status(2) = c.basis2;
   r.run();
@@ -494,14 +502,7 @@ TEST_P(PostsolvePartnerDual, PartnerAtABoundFromTheSingletonHandsItsReducedCostT
   // x1 gave it, x1 is the one at its bound: x2 becomes basic, its reduced cost
   // moves into the row's dual, and d = c - A^T y holds with the original costs.
   Records r(2, 1);
-  r.area(1, {{1, 1.0}}).area(2, {{1, 1.0}});
-  r.colBounds(1, c.lo1, c.up1).colBounds(2, c.lo2, c.up2).rowBounds(1, 4, 4);
-  r.status(1) = -4;
-  r.rowStatus(1) = -4;
-  r.boundCode(1) = 4 * 2 + c.flags;
-  r.list({1, 3});
-  r.rhs(1) = 4;
-  r.obj(1) = 1;
+  recordSingletonWithPartner(r, c.flags, c.lo1, c.up1, c.lo2, c.up2);
   r.obj(2) = 2;
   r.x(2) = c.x2;
   r.d(2) = c.d2;
