@@ -71,6 +71,9 @@ struct PassState {
   IntSlots loTightCount, upTightCount;
   Vec1<double> dualLo, dualUp;
   Vec1<double> mergedLo, mergedUp;
+  // Scratch of the duplicate searches: one value per column (duplicate rows)
+  // and one per row (duplicate columns), over storage the dual check also uses.
+  Vec1<double> columnValues, rowValues;
 };
 
 }  // namespace qz::detail

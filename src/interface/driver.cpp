@@ -22,6 +22,10 @@ namespace {
 //   work12  columns: savedLo                   rows: minAct
 //   work13  columns: savedUp                   rows: maxAct
 //   work19  rows: dualLo                       work20  rows: dualUp
+//   work10  columns, as doubles: columnValues (duplicate rows' scratch, before
+//           the bound check zeroes its counters in the same slots)
+//   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
+//           bounds are not used after the dual check)
 //   candList, candMark, activeCols, colTouched: over items, rows from n+1.
 struct DriverArrays {
   Model md;
@@ -244,6 +248,8 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.savedUp = Vec1<double>(work13);
   ps.dualLo = Vec1<double>(work19);
   ps.dualUp = Vec1<double>(work20);
+  ps.columnValues = Vec1<double>(work10);
+  ps.rowValues = Vec1<double>(work19);
   ps.mergedLo = Vec1<double>(mergedLo);
   ps.mergedUp = Vec1<double>(mergedUp);
 

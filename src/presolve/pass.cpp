@@ -231,6 +231,7 @@ void sweepColumnSingletons(PresolveParams& params, Model& md, PassState& ps, con
 void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
   buildFiles(params, md, ps, act);
   const int mask = ps.procMask;
+  const int boundSweeps = params.boundSweeps;
 
   for (;;) {
     ps.stage = kStageRowSingletons;
@@ -248,6 +249,8 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     ps.stage = kStageRowActivity;
     collectCandidates(md, ps);
     if (worklistsEmpty(ps)) break;
+    if ((mask & QZ_PROC_ROWACT) && ps.candCount > 0) rowact(params, md, ps, act);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
 
     ps.stage = kStageCheapDual;
     collectCandidates(md, ps);
@@ -264,8 +267,31 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
   // The cycle leaves both worklists empty; duplicate rows refill activeCols
   // with the columns they leave as singletons.
   ps.stage = kStageDuplicates;
+  if (mask & QZ_PROC_DUPLICATES) {
+    rowdup(params, md, ps);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+  }
   if (ps.activeColCount > 0 && (mask & QZ_PROC_COLSNG)) {
     sweepColumnSingletons(params, md, ps, act);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+  }
+
+  ps.stage = kStageBoundCheck;
+  if (mask & QZ_PROC_BNDCHK) {
+    int sweepCounter = boundSweeps;
+    bndchk(params, md, ps, act, sweepCounter, boundSweeps);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+  }
+
+  if (mask & QZ_PROC_DBLROW) {
+    ps.stage = kStageDoubletonRows;
+    dblrow(params, md, ps);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+  }
+
+  ps.stage = kStageDuplicates;
+  if (mask & QZ_PROC_DUPLICATES) {
+    coldbl(params, md, ps);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
 }

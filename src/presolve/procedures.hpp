@@ -13,4 +13,26 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
 // Column singletons: a free or implied-free column leaves with its row.
 void colsng(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
 
+// Row activity check: redundant rows leave, forcing rows leave with their
+// columns fixed at the bounds that force them.
+void rowact(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
+
+// Duplicate rows: a row that is a multiple of a later row tightens that row's
+// bounds and leaves. Refills activeCols with the columns left as singletons.
+void rowdup(PresolveParams& params, Model& md, PassState& ps);
+
+// Bound check: bounds propagated through the rows, then kept, taken back or
+// relaxed by the bound mode; columns left without room are fixed. The sweep
+// counter is consumed, the tightening limit only read.
+void bndchk(PresolveParams& params, Model& md, PassState& ps, const Activity& act,
+            int& sweepCounter, int tighteningLimit);
+
+// Doubleton rows: the bounds of one column of a two-entry equality row move
+// onto the other column, and the first becomes free.
+void dblrow(PresolveParams& params, Model& md, PassState& ps);
+
+// Duplicate columns: a column parallel to another (entries and cost) is merged
+// into it.
+void coldbl(PresolveParams& params, Model& md, PassState& ps);
+
 }  // namespace qz::detail
