@@ -24,6 +24,20 @@ void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<
   }
 }
 
+void rebuildActivities(const PresolveParams& params, const Model& md, const Activity& act) {
+  for (int i = 1; i <= md.m; ++i) {
+    act.minAct[i] = 0.0;
+    act.maxAct[i] = 0.0;
+    act.minInf[i] = 0;
+    act.maxInf[i] = 0;
+  }
+  for (int j = 1; j <= md.n; ++j) {
+    if (!md.columnActive(j)) continue;
+    accumulateActivity(params, md.colBeg[j], md.colEnd[j], md.rowIdx, md.colVal, act, 1, md.up[j],
+                       md.lo[j]);
+  }
+}
+
 void updateActivityBound(const PresolveParams& params, int first, int last, double oldBound,
                          double newBound, Vec1<const int> idx, Vec1<const double> val,
                          const Activity& act, int& side) {

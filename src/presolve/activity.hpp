@@ -13,6 +13,11 @@ void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<
                         Vec1<const double> val, const Activity& act, int sign, double upper,
                         double lower);
 
+// Recomputes the activity bounds of every row from scratch: all four arrays of
+// rows 1..m zeroed, then every active column added over its active part with
+// its current bounds. Drift from many incremental updates is gone afterwards.
+void rebuildActivities(const PresolveParams& params, const Model& md, const Activity& act);
+
 // Replaces one bound of a column (entries first..last) by newBound in the
 // activity bounds of its rows. side is +1 for the upper bound, -1 for the lower
 // one; it is overwritten with the sign of an infinite old or new bound.
