@@ -5,9 +5,10 @@
 namespace qz::detail {
 
 void squeezeRemovedEntries(const FileView& own, const FileView& other, Vec1<const int> ownStatus,
-                           Vec1<const int> removed, int count, Vec1<int> visited, int stamp) {
-  for (int t = 1; t <= count; ++t) {
-    const int k = removed[t];
+                           Vec1<const int> removed, int count, bool backwards, Vec1<int> visited,
+                           int stamp) {
+  for (int u = 1; u <= count; ++u) {
+    const int k = removed[backwards ? count + 1 - u : u];
     for (int p = own.beg[k]; p <= own.end[k]; ++p) {
       const int o = own.idx[p];
       if (visited[o] == stamp) continue;

@@ -35,12 +35,13 @@ void buildHashChains(const FileView& file, int count, int buckets, Vec1<int> hea
   }
 }
 
-// After duplicates were removed: for each removed item removed[1..count] (in
-// that order) and each opposite item o in its active part of own, the first
+// After duplicates were removed: for each removed item removed[1..count]
+// (walked from the first, or from the last when backwards) and each opposite item o in its active part of own, the first
 // time o is met (visited[o] != stamp; set to stamp), every entry of o's
 // active part in other whose item is no longer active (ownStatus < -1) moves
 // behind the active part, by a swap with the last active entry.
 void squeezeRemovedEntries(const FileView& own, const FileView& other, Vec1<const int> ownStatus,
-                           Vec1<const int> removed, int count, Vec1<int> visited, int stamp);
+                           Vec1<const int> removed, int count, bool backwards, Vec1<int> visited,
+                           int stamp);
 
 }  // namespace qz::detail
