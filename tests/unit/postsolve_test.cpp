@@ -299,6 +299,7 @@ struct ForcingCase {
   double v1, v2;          // the values the columns were fixed at
   double c1, c2;
   double dual, d1, d2;    // expected
+  int basicColumn;        // the column that takes the binding row's basic position, 0 if none
 };
 
 void PrintTo(const ForcingCase& c, std::ostream* os) { *os << c.name; }
@@ -331,21 +332,26 @@ TEST_P(PostsolveForcingRows, RowDualKeepsEveryFixedColumnOnTheRightSide) {
   EXPECT_DOUBLE_EQ(r.d(2), c.c2 - c.a2 * r.y(2));
   EXPECT_DOUBLE_EQ(r.rowX(2), c.a1 * c.v1 + c.a2 * c.v2);
   EXPECT_DOUBLE_EQ(r.rowX(1), c.v1 + c.v2);
-  EXPECT_EQ(r.basis(1), 0);
-  EXPECT_EQ(r.basis(2), 0);
+  // A binding row (non-zero dual) is nonbasic; the column whose ratio gave the
+  // dual has a zero reduced cost and is basic in its place.
+  EXPECT_EQ(r.basis(1), c.basicColumn == 1 ? 1 : 0);
+  EXPECT_EQ(r.basis(2), c.basicColumn == 2 ? 1 : 0);
+  if (c.basicColumn != 0) {
+    EXPECT_EQ(r.d(c.basicColumn), 0.0);
+  }
   EXPECT_EQ(r.rowBasis(1), 1);
-  EXPECT_EQ(r.rowBasis(2), 1);
+  EXPECT_EQ(r.rowBasis(2), c.basicColumn == 0 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostsolveForcingRows,
     ::testing::Values(
         // x + y >= 2 with x, y in [0, 1]: both at 1; y >= max(0, 3, 5).
-        ForcingCase{"AtLowerBound", 1, 1, 2, kInf, 1, 1, 1, 3, 5, 5, -2, 0},
+        ForcingCase{"AtLowerBound", 1, 1, 2, kInf, 1, 1, 1, 3, 5, 5, -2, 0, 2},
         // x - y <= -1: x at 0, y at 1; y <= min(0, -2/1, 1/-1).
-        ForcingCase{"AtUpperBound", 1, -1, -kInf, -1, -1, 0, 1, -2, 1, -2, 0, -1},
+        ForcingCase{"AtUpperBound", 1, -1, -kInf, -1, -1, 0, 1, -2, 1, -2, 0, -1, 1},
         // Costs that the bounds already suit: the dual stays 0.
-        ForcingCase{"CostsAgree", 1, 1, 2, kInf, 1, 1, 1, -3, -1, 0, -3, -1}),
+        ForcingCase{"CostsAgree", 1, 1, 2, kInf, 1, 1, 1, -3, -1, 0, -3, -1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
