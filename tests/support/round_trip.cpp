@@ -99,6 +99,12 @@ void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector
 
 void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
   const int n = lp.n();
+  // Row values from the columns, as the caller reads them off the solution.
+  std::vector<double> rowValue(static_cast<std::size_t>(lp.m()), 0.0);
+  for (int j = 1; j <= n; ++j) {
+    for (const auto& e : lp.column(j))
+      rowValue[static_cast<std::size_t>(e.row - 1)] += e.value * rt.x(j);
+  }
   int basic = 0;
   for (int j = 1; j <= n; ++j) {
     const int flag = rt.basis(j);
@@ -118,8 +124,9 @@ void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
       ++basic;
       EXPECT_NEAR(rt.y(i), 0.0, kTol) << "basic row " << i << " with a dual value";
     } else {
-      EXPECT_TRUE(sitsAtABound(rt.x(n + i), lp.rowLo(i), lp.rowUp(i)))
-          << "nonbasic row " << i << " at " << rt.x(n + i) << " off its bounds";
+      const double value = rowValue[static_cast<std::size_t>(i - 1)] - lp.shift(i);
+      EXPECT_TRUE(sitsAtABound(value, lp.rowLo(i), lp.rowUp(i)))
+          << "nonbasic row " << i << " at " << value << " off its bounds";
     }
   }
   EXPECT_EQ(basic, lp.m()) << "basic items";

@@ -45,7 +45,8 @@ void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector
 
 // The basis flags of a postsolved solution describe a vertex that fits it:
 // exactly m basic items, a basic item has a zero reduced cost or dual value,
-// and a nonbasic item sits at one of its bounds (a free one at 0).
+// and a nonbasic item sits at one of its bounds (a free one at 0); row values
+// are taken from the columns' values.
 void expectBasisFits(const Lp& lp, const RoundTrip& rt);
 
 }  // namespace qztest
