@@ -11,12 +11,15 @@ namespace {
 // The forcing row r at position t: its columns (positions t+1 .. pendPos) sit
 // at the bounds the row forced. Its dual is the one of 0 and the ratios
 // d_c/a_rc that goes furthest in the pending direction, so that every one of
-// those columns keeps a reduced cost of the sign its bound needs.
+// those columns keeps a reduced cost of the sign its bound needs. A row that
+// takes a non-zero dual is binding: it leaves the basis, and the column whose
+// ratio gave the dual (its reduced cost is now 0) takes the basic position.
 void settleForcingDual(PostsolveContext& c, int t, int r) {
   if (c.pendPos < t + 1) {
     c.yVal[r] = 0.0;
   } else {
     double best = 0.0;
+    int bestAt = 0;
     int count = 0;
     for (int u = t + 1; u <= c.pendPos; ++u) {
       const int col = c.elimList[u];
@@ -24,13 +27,22 @@ void settleForcingDual(PostsolveContext& c, int t, int r) {
       c.work[++count] = a;
       if (std::fabs(a) > c.zeroTol) {
         const double w = c.dVal[col] / a;
-        if (c.pend * w > c.pend * best) best = w;
+        if (c.pend * w > c.pend * best) {
+          best = w;
+          bestAt = count;
+        }
       }
     }
     c.yVal[r] = best;
     for (int s = 1; s <= count; ++s) {
       const int col = c.elimList[t + s];
       if (col >= 1 && col <= c.n) c.dVal[col] -= best * c.work[s];
+    }
+    if (bestAt != 0) {
+      const int col = c.elimList[t + bestAt];
+      c.dVal[col] = 0.0;
+      c.basisFlag[col] = 1;
+      c.basisRow[r] = 0;
     }
   }
   c.pend = 0.0;

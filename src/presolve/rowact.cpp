@@ -1,8 +1,124 @@
-// Placeholder until the reduction is written: it changes nothing.
+// Row activity check. The activity bounds of a row say what range its active
+// part can take. A row whose bounds contain that whole range is redundant and
+// leaves. A row whose smallest activity already reaches its upper bound (or
+// whose largest activity reaches its lower bound) forces every column to the
+// bound that gives that extreme: the row leaves and its columns are fixed
+// there. A row whose range misses its bounds is infeasible, but incremental
+// updates drift, so the activities are rebuilt once before that is believed.
+//
+// Postsolve record: the row gets status -5 and keeps its bounds; each column
+// it forces follows it in elimList in the row's order, with status -5, lo[k]
+// = the value it is fixed at and up[k] = sigma (times scale[k] when that is
+// positive), sigma = +1 for a row forced to its lower bound and -1 for one
+// forced to its upper bound.
+#include <cmath>
+
+#include "common/message.hpp"
+#include "presolve/activity.hpp"
+#include "presolve/bookkeeping.hpp"
 #include "presolve/procedures.hpp"
 
 namespace qz::detail {
 
-void rowact(PresolveParams& /*params*/, Model& /*md*/, PassState& /*ps*/, const Activity& /*act*/) {}
+namespace {
+
+constexpr int kForcedCode = -5;
+
+// The range of row i's active part relative to its own bounds (the shift
+// taken off), and the tolerance its tests use.
+struct RowRange {
+  double minA, maxA, tol;
+};
+
+RowRange rangeOf(const PresolveParams& params, const Model& md, const Activity& act, int i) {
+  const double inf = params.infBound;
+  const double shift = md.rowShift[i];
+  return {act.minInf[i] > 0 ? -inf : act.minAct[i] - shift,
+          act.maxInf[i] > 0 ? inf : act.maxAct[i] - shift, (std::fabs(shift) + 1) * params.feasTol};
+}
+
+bool inconsistent(const Model& md, int i, const RowRange& r) {
+  return r.minA - md.rowUp[i] > r.tol || md.rowLo[i] - r.maxA > r.tol;
+}
+
+enum class Kind { kept, forcedUp, forcedLo, redundant };
+
+// A row at both extremes (all its columns fixed, bounds equal to the
+// activity) counts as forced to its upper bound.
+Kind classify(const Model& md, int i, const RowRange& r) {
+  const double lo = md.rowLo[i];
+  const double up = md.rowUp[i];
+  if (up - r.minA < r.tol) return Kind::forcedUp;
+  if (r.maxA - lo < r.tol) return Kind::forcedLo;
+  if (lo - r.minA < r.tol && r.maxA - up < r.tol) return Kind::redundant;
+  return Kind::kept;
+}
+
+// Fixes every column of forcing row i (already detached from its columns) at
+// the bound that gives the row's forced extreme. The rows those columns leave
+// are examined again in the same call.
+long fixForcedColumns(const PresolveParams& params, Model& md, PassState& ps, const Activity& act,
+                      int i, double sigma) {
+  long fixed = 0;
+  for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) {
+    const int k = md.colIdx[p];
+    const double v = sigma * md.rowVal[p] > 0 ? md.up[k] : md.lo[k];
+    accumulateActivity(params, md.colBeg[k], md.colEnd[k], md.rowIdx, md.colVal, act, -1,
+                       md.up[k], md.lo[k]);
+    fixColumnAt(params, md, k, v, kForcedCode);
+    md.lo[k] = v;
+    md.up[k] = md.scale[k] > 0 ? sigma * md.scale[k] : sigma;
+    ++fixed;
+    for (int q = md.colBeg[k]; q <= md.colEnd[k]; ++q) {
+      const int r = md.rowIdx[q];
+      markRowChanged(ps, r);
+      pushCandidate(ps, r);
+    }
+  }
+  return fixed;
+}
+
+}  // namespace
+
+void rowact(PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
+  const int n = md.n;
+  long colsRemoved = 0;
+  long rowsRemoved = 0;
+  // The elimination count at the last rebuild of the activities; one below
+  // the current count, so that the first suspicious row triggers a rebuild.
+  int lastRebuild = *md.elimCount - 1;
+
+  while (ps.candCount >= 1) {
+    const int i = popCandidate(ps);
+    RowRange range = rangeOf(params, md, act, i);
+    if (inconsistent(md, i, range) && *md.elimCount != lastRebuild) {
+      lastRebuild = *md.elimCount;
+      if (params.msgLevel > 3) sendMessage(params, "%s", "Rowcounts recomputed.");
+      rebuildActivities(params, md, act);
+      range = rangeOf(params, md, act, i);
+    }
+    if (inconsistent(md, i, range)) {
+      ps.candCount = -(n + i);
+      *ps.resultCode = 4;
+      break;
+    }
+
+    const Kind kind = classify(md, i, range);
+    if (kind == Kind::kept) continue;
+
+    recordRemoval(md, n + i, kForcedCode);
+    detachEntries(params, i, md.rowFile(), md.columnFile(), md.rowShift, 0.0, false);
+    ++rowsRemoved;
+
+    if (kind == Kind::redundant) {
+      for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) markColumnChanged(ps, md.colIdx[p]);
+    } else {
+      colsRemoved +=
+          fixForcedColumns(params, md, ps, act, i, kind == Kind::forcedLo ? 1.0 : -1.0);
+    }
+  }
+
+  if (colsRemoved + rowsRemoved > 0) sendRemovalLine(params, "ROWACT:", colsRemoved, rowsRemoved);
+}
 
 }  // namespace qz::detail

@@ -1,0 +1,135 @@
+#include "round_trip.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "qzpresolve.h"
+
+namespace qztest {
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+bool sitsAtABound(double value, double lower, double upper) {
+  if (lower <= -kInf && upper >= kInf) return std::fabs(value) <= kTol;
+  return std::fabs(value - lower) <= kTol || std::fabs(value - upper) <= kTol;
+}
+
+}  // namespace
+
+RoundTrip::RoundTrip(Workspace& w)
+    : ws(w),
+      rowPerm(w.m(), 0),
+      rhs(w.m(), 0.0),
+      x(w.n() + w.m(), 0.0),
+      y(w.m(), 0.0),
+      d(w.n(), 0.0),
+      basis(w.n() + w.m(), kJunk),
+      elimPos(w.n() + w.m(), kJunk),
+      rowAct(w.m(), 0.0),
+      work(w.n() + w.m(), 0.0) {}
+
+void RoundTrip::permute() {
+  permuteInactiveRows(ws.m(), ws.n(), &nnzEnd, ws.obj.data(), ws.lo.data(), ws.up.data(),
+                      ws.value.data(), ws.colStart.data(), ws.rowIdx.data(), ws.colCount.data(),
+                      ws.status.data(), &resultCode, &activeRows, &activeCols, rowPerm.data(),
+                      &ws.params(), 1e-12, ws.params().infBound);
+}
+
+void RoundTrip::postsolve() {
+  const int n = ws.n();
+  for (int i = 1; i <= ws.m(); ++i) rhs(i) = ws.rowShift(i);
+  ts_pstsol(&ws.params(), ws.colStart.data(), ws.rowIdx.data(), ws.value.data(), ws.status.data(),
+            ws.status.data() + n, ws.boundCode.data(), ws.up.data(), ws.lo.data(),
+            ws.up.data() + n, ws.lo.data() + n, rhs.data(), ws.obj.data(), x.data(), y.data(),
+            d.data(), basis.data(), elimPos.data(), rowAct.data(), ws.scale.data(), 0,
+            ws.elimList.data(), ws.elimCount, work.data());
+  EXPECT_TRUE(work.guardsIntact());
+  EXPECT_TRUE(x.guardsIntact());
+  EXPECT_TRUE(basis.guardsIntact());
+  std::string damaged;
+  EXPECT_TRUE(ws.guardsIntact(&damaged)) << damaged;
+}
+
+std::vector<double> RoundTrip::columnValues() const {
+  std::vector<double> v = x.values();
+  v.resize(static_cast<std::size_t>(ws.n()));
+  return v;
+}
+
+void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector<double>& y,
+                   const std::vector<double>& d) {
+  std::vector<double> activity(static_cast<std::size_t>(lp.m()), 0.0);
+  for (int j = 1; j <= lp.n(); ++j) {
+    const double xj = x[static_cast<std::size_t>(j - 1)];
+    const double dj = d[static_cast<std::size_t>(j - 1)];
+    double cost = lp.cost(j);
+    for (const auto& e : lp.column(j)) {
+      activity[static_cast<std::size_t>(e.row - 1)] += e.value * xj;
+      cost -= e.value * y[static_cast<std::size_t>(e.row - 1)];
+    }
+    EXPECT_NEAR(dj, cost, kTol) << "d = c - A'y, column " << j;
+    EXPECT_GE(xj, lp.colLo(j) - kTol) << "column " << j;
+    EXPECT_LE(xj, lp.colUp(j) + kTol) << "column " << j;
+    const bool atLo = xj <= lp.colLo(j) + kTol;
+    const bool atUp = xj >= lp.colUp(j) - kTol;
+    if (!atLo) {
+      EXPECT_LE(dj, kTol) << "column " << j << " above its lower bound";
+    }
+    if (!atUp) {
+      EXPECT_GE(dj, -kTol) << "column " << j << " below its upper bound";
+    }
+  }
+  for (int i = 1; i <= lp.m(); ++i) {
+    const double ri = activity[static_cast<std::size_t>(i - 1)] - lp.shift(i);
+    const double yi = y[static_cast<std::size_t>(i - 1)];
+    EXPECT_GE(ri, lp.rowLo(i) - kTol) << "row " << i;
+    EXPECT_LE(ri, lp.rowUp(i) + kTol) << "row " << i;
+    if (ri > lp.rowLo(i) + kTol) {
+      EXPECT_LE(yi, kTol) << "row " << i << " above its lower bound";
+    }
+    if (ri < lp.rowUp(i) - kTol) {
+      EXPECT_GE(yi, -kTol) << "row " << i << " below its upper bound";
+    }
+  }
+}
+
+void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
+  const int n = lp.n();
+  // Row values from the columns, as the caller reads them off the solution.
+  std::vector<double> rowValue(static_cast<std::size_t>(lp.m()), 0.0);
+  for (int j = 1; j <= n; ++j) {
+    for (const auto& e : lp.column(j))
+      rowValue[static_cast<std::size_t>(e.row - 1)] += e.value * rt.x(j);
+  }
+  int basic = 0;
+  for (int j = 1; j <= n; ++j) {
+    const int flag = rt.basis(j);
+    EXPECT_TRUE(flag == 0 || flag == 1) << "basis flag " << flag << " of column " << j;
+    if (flag == 1) {
+      ++basic;
+      EXPECT_NEAR(rt.d(j), 0.0, kTol) << "basic column " << j << " with a reduced cost";
+    } else {
+      EXPECT_TRUE(sitsAtABound(rt.x(j), lp.colLo(j), lp.colUp(j)))
+          << "nonbasic column " << j << " at " << rt.x(j) << " off its bounds";
+    }
+  }
+  for (int i = 1; i <= lp.m(); ++i) {
+    const int flag = rt.basis(n + i);
+    EXPECT_TRUE(flag == 0 || flag == 1) << "basis flag " << flag << " of row " << i;
+    if (flag == 1) {
+      ++basic;
+      EXPECT_NEAR(rt.y(i), 0.0, kTol) << "basic row " << i << " with a dual value";
+    } else {
+      const double value = rowValue[static_cast<std::size_t>(i - 1)] - lp.shift(i);
+      EXPECT_TRUE(sitsAtABound(value, lp.rowLo(i), lp.rowUp(i)))
+          << "nonbasic row " << i << " at " << value << " off its bounds";
+    }
+  }
+  EXPECT_EQ(basic, lp.m()) << "basic items";
+}
+
+}  // namespace qztest

@@ -1,0 +1,52 @@
+// The caller's side of a round trip from presolveDriver to ts_pstsol, and the
+// checks of the postsolved solution against the LP it came from.
+//
+//   qztest::Workspace ws(lp);
+//   ws.runDriver({.procMask = QZ_PROC_ROWACT});
+//   qztest::RoundTrip rt(ws);
+//   rt.permute();                 // permuteInactiveRows
+//   ... put the reduced problem's solution into rt.x, rt.y, rt.d and the
+//   ... solver's basis into ws.status (as the caller does before ts_pstsol)
+//   rt.postsolve();
+//   qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+//   qztest::expectBasisFits(lp, rt);
+#pragma once
+
+#include <vector>
+
+#include "guarded_array.hpp"
+#include "lp_builder.hpp"
+
+namespace qztest {
+
+struct RoundTrip {
+  static constexpr int kJunk = -99;
+
+  explicit RoundTrip(Workspace& w);
+
+  void permute();
+  // ts_pstsol with rowRhs taken from the driver's rowShift; checks every guard.
+  void postsolve();
+  // xVal of the columns (element 0 is column 1).
+  std::vector<double> columnValues() const;
+
+  Workspace& ws;
+  int nnzEnd = 0, resultCode = kJunk, activeRows = kJunk, activeCols = kJunk;
+  GuardedArray<int> rowPerm;
+  GuardedArray<double> rhs, x, y, d;
+  GuardedArray<int> basis, elimPos;
+  GuardedArray<double> rowAct, work;
+};
+
+// The solution of the original problem: within every bound, d = c - A'y, and
+// each reduced cost and dual value of the sign its item's position allows.
+void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector<double>& y,
+                   const std::vector<double>& d);
+
+// The basis flags of a postsolved solution describe a vertex that fits it:
+// exactly m basic items, a basic item has a zero reduced cost or dual value,
+// and a nonbasic item sits at one of its bounds (a free one at 0); row values
+// are taken from the columns' values.
+void expectBasisFits(const Lp& lp, const RoundTrip& rt);
+
+}  // namespace qztest
