@@ -27,6 +27,11 @@ namespace {
 //   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
 //           bounds are not used after the dual check)
 //   candList, candMark, activeCols, colTouched: over items, rows from n+1.
+//   candList, candMark in the duplicate searches: candList holds one mark per
+//           opposite item at its front and one chain link per searched item
+//           behind them (duplicate rows: marks 1..n, links n+1..n+m; duplicate
+//           columns: marks 1..m, links m+1..m+n), candMark the hash heads
+//           1..n+m and then the visited flags of the compaction.
 struct DriverArrays {
   Model md;
   Activity act;

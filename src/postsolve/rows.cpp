@@ -79,9 +79,11 @@ void duplicateRow(PostsolveContext& c, int r, int r2) {
     c.basisRow[r] = c.basisRow[r2];
     c.basisRow[r2] = 1;
     if (c.scaleOn) {
-      c.yVal[r2] *= c.rowScale[r2];
-      c.rowUp[r] /= c.rowScale[r];
-      c.yVal[r] = c.yVal[r2] / c.rowUp[r] / c.rowScale[r];
+      // Duals are held as y' = R*y with each row's factor R. The record is
+      // the stored ratio over the factor row r2 had at the merge, which is
+      // the unscaled ratio over R_r (R_r = 1 for a merge before scaling). So
+      // y_r = y_r2/(ratio*R_r), that is y'_r = y'_r2/(R_r2*ratio).
+      c.yVal[r] = c.yVal[r2] / (c.rowScale[r2] * c.rowUp[r]);
     } else {
       c.yVal[r] = c.yVal[r2] / c.rowUp[r];
     }

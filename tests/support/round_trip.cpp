@@ -54,6 +54,13 @@ void RoundTrip::postsolve() {
   EXPECT_TRUE(ws.guardsIntact(&damaged)) << damaged;
 }
 
+int RoundTrip::basicCount() const {
+  int count = 0;
+  for (int k = 1; k <= ws.n() + ws.m(); ++k)
+    if (basis(k) == 1) ++count;
+  return count;
+}
+
 std::vector<double> RoundTrip::columnValues() const {
   std::vector<double> v = x.values();
   v.resize(static_cast<std::size_t>(ws.n()));

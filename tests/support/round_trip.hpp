@@ -29,6 +29,8 @@ struct RoundTrip {
   void postsolve();
   // xVal of the columns (element 0 is column 1).
   std::vector<double> columnValues() const;
+  // The number of items (columns and rows) postsolve calls basic.
+  int basicCount() const;
 
   Workspace& ws;
   int nnzEnd = 0, resultCode = kJunk, activeRows = kJunk, activeCols = kJunk;

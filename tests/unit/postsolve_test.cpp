@@ -18,8 +18,10 @@
 
 namespace {
 
+using qztest::expectOptimal;
 using qztest::GuardedArray;
 using qztest::kInf;
+using qztest::RoundTrip;
 using Entries = std::vector<qztest::Lp::Entry>;
 
 constexpr int kJunk = -99;
@@ -752,6 +754,87 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the lower bound came from row 1, but the upper one binds.
         DuplicateCase{"OtherSideBinds", 1, 1, 2, 2, 1, 0.5, 0, 4, -1, 1, 0, 0, 1, 0, -1, -2, 0, -1,
                       1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same merges in a scaled problem: entry a_ij is stored as
+// a_ij/(s_j*R_i), values as s_j*x_j, costs as c_j/s_j, duals as R_i*y_i and
+// reduced costs as d_j/s_j. A row merged before the scaling run was not
+// scaled (R = 1) and its ratio was taken from the unscaled rows; a row merged
+// afterwards has its own factor and a ratio taken from the stored rows, kept
+// over the factor of the row it went into. Mapped back through the factors,
+// the answer must be the unscaled one.
+struct ScaledDuplicateCase {
+  const char* name;
+  double a11, a12, a21, a22;  // unscaled rows, row 1 = ratio * row 2
+  double sideCode, ratio;
+  double x1, x2, y2, c1, c2;  // the unscaled solution of the reduced problem
+  double s1, s2, R1, R2;      // column and row factors
+  bool mergedAfterScaling;
+  double expectY1;            // unscaled
+};
+
+void PrintTo(const ScaledDuplicateCase& c, std::ostream* os) { *os << c.name; }
+
+class PostsolveScaledDuplicateRows : public ::testing::TestWithParam<ScaledDuplicateCase> {};
+
+TEST_P(PostsolveScaledDuplicateRows, DualMapsBackThroughBothRowFactors) {
+  const ScaledDuplicateCase& c = GetParam();
+  const double s[] = {c.s1, c.s2};
+  const double R[] = {c.R1, c.R2};
+  const double a[2][2] = {{c.a11, c.a12}, {c.a21, c.a22}};
+  const double cost[] = {c.c1, c.c2};
+  const double x[] = {c.x1, c.x2};
+  double stored[2][2];
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) stored[i][j] = a[i][j] / (s[j] * R[i]);
+  const double record =
+      c.mergedAfterScaling ? stored[0][0] / stored[1][0] / c.R2 : c.ratio;
+
+  Records r(2, 2);
+  r.area(1, {{1, stored[0][0]}, {2, stored[1][0]}}).area(2, {{1, stored[0][1]}, {2, stored[1][1]}});
+  r.colBounds(1, 0, 10 * c.s1).colBounds(2, 0, 10 * c.s2).rowBounds(1, c.sideCode, record);
+  r.rowBounds(2, -kInf, kInf);
+  r.rowStatus(1) = -19 - 2 - 2;
+  r.list({3});
+  for (int j = 1; j <= 2; ++j) {
+    r.obj(j) = cost[j - 1] / s[j - 1];
+    r.x(j) = s[j - 1] * x[j - 1];
+    const double dj = cost[j - 1] - a[0][j - 1] * 0 - a[1][j - 1] * c.y2;
+    r.d(j) = dj / s[j - 1];
+    r.scale(j) = s[j - 1];
+  }
+  r.y(2) = c.R2 * c.y2;
+  r.rowScale(1) = c.R1;
+  r.rowScale(2) = c.R2;
+  r.status(1) = 0;
+  r.status(2) = 1;
+  r.rowStatus(2) = 0;
+  r.run(1);
+
+  const double y1 = r.y(1) / c.R1;
+  const double y2 = r.y(2) / c.R2;
+  EXPECT_NEAR(y1, c.expectY1, 1e-12);
+  EXPECT_EQ(y2, 0.0);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  EXPECT_EQ(r.rowBasis(2), 1);
+  EXPECT_NEAR(r.rowX(1) * c.R1, c.a11 * c.x1 + c.a12 * c.x2, 1e-12);
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_NEAR(r.d(j) * s[j - 1], cost[j - 1] - a[0][j - 1] * y1 - a[1][j - 1] * y2, 1e-12)
+        << "d = c - A'y, column " << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveScaledDuplicateRows,
+    ::testing::Values(
+        // The first case of the unscaled table: y1 = -1/0.5.
+        ScaledDuplicateCase{"MergedBeforeScaling", 1, 1, 2, 2, 2, 0.5, 0, 4, -1, -1, -2, 2, 4, 1,
+                            5, false, -2},
+        ScaledDuplicateCase{"MergedAfterScaling", 1, 1, 2, 2, 2, 0.5, 0, 4, -1, -1, -2, 2, 4, 3,
+                            5, true, -2},
+        // x - y >= 1 into -x + y >= -3: y1 = -1/-1.
+        ScaledDuplicateCase{"NegativeRatioMergedAfterScaling", 1, -1, -1, 1, 2, -1, 1, 0, -1, 1,
+                            1, 0.5, 8, 0.25, 3, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
