@@ -28,8 +28,10 @@ namespace fs = std::filesystem;
 
 constexpr double kTolerance = 1e-6;
 
+// rows x columns / nonzeros
 std::string sizes(const qz::LP& lp) {
-  return std::to_string(lp.numRows) + "x" + std::to_string(lp.numCols);
+  return std::to_string(lp.numRows) + "x" + std::to_string(lp.numCols) + "/" +
+         std::to_string(lp.colStart.empty() ? 0 : lp.colStart.back());
 }
 
 class NetlibRoundTrip : public ::testing::TestWithParam<qz::BoundMode> {};
@@ -105,7 +107,7 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
       }
     }
     if (status == "ok") ++passed;
-    std::printf("%-10s mode %d  %11s -> %-11s  %20.12e  %s\n", name.c_str(), mode,
+    std::printf("%-10s mode %d  %18s -> %-18s  %20.12e  %s\n", name.c_str(), mode,
                 before.c_str(), after.c_str(), objective, status.c_str());
     std::fflush(stdout);
   }
