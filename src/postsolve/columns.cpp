@@ -58,9 +58,12 @@ void sharePartnerBasis(PostsolveContext& c, int j, int r, double pivot) {
   const double fromLo = c.xVal[q] - c.colLo[q];
   const double fromUp = c.colUp[q] - c.xVal[q];
   const double dq = c.dVal[q];
-  // q at a bound that came from j (on a tie, the side its reduced cost holds it at).
-  const bool atLowerFromJ = (code & 1) && (fromLo < fromUp || (fromLo == fromUp && dq > 0));
-  const bool atUpperFromJ = (code & 2) && (fromLo > fromUp || (fromLo == fromUp && dq < 0));
+  // q at a bound that came from j (on a tie, the side its reduced cost holds
+  // it at). A q whose two bounds coincide is at both, whatever rounding left
+  // in its value: its reduced cost tells the side.
+  const bool tie = fromLo == fromUp || c.colLo[q] == c.colUp[q];
+  const bool atLowerFromJ = (code & 1) && ((!tie && fromLo < fromUp) || (tie && dq > 0));
+  const bool atUpperFromJ = (code & 2) && ((!tie && fromLo > fromUp) || (tie && dq < 0));
   if (!atLowerFromJ && !atUpperFromJ) return;
   // j is the one at its bound: q becomes basic, and q's reduced cost moves into
   // the row's dual, which leaves it on j.
@@ -102,6 +105,15 @@ void pivotColumn(PostsolveContext& c, int j, int r) {
   }
   c.rowRhs[r] -= pivot * v;
   if (c.colStatus[j] == -4) sharePartnerBasis(c, j, r, pivot);
+}
+
+// A column substituted out through its equality row r. When r was a
+// doubleton row, the column's bounds moved onto the other column q of the
+// row (boundCode: 4*q plus the flags of the bounds that came from it), and
+// the two share the basis as a column singleton and its partner do.
+void aggregatedColumn(PostsolveContext& c, int j, int r) {
+  pivotColumn(c, j, r);
+  sharePartnerBasis(c, j, r, c.entry(j, r));
 }
 
 // A column fixed by a dual check. When rows were removed with it (they follow
@@ -299,10 +311,12 @@ void restoreColumn(PostsolveContext& c, int t, int j) {
     forcedColumn(c, t, j);
   } else if (s == -4 || s == -10) {
     const int r = pairedRow(c, t);
-    if (r != 0)
-      pivotColumn(c, j, r);
-    else
+    if (r == 0)
       unrecordedColumn(c, j);
+    else if (s == -10)
+      aggregatedColumn(c, j, r);
+    else
+      pivotColumn(c, j, r);
   } else if (s == -6) {
     dualCheckColumn(c, t, j);
   } else if (s <= -20 && -19L - s <= c.n) {
