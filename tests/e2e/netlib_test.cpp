@@ -11,16 +11,13 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clp_bridge.hpp"
 #include "model_set.hpp"
+#include "qzpresolve.h"
 #include "qzpresolve.hpp"
-
-namespace qz {
-// Test names and failure messages show the mode by name.
-void PrintTo(BoundMode mode, std::ostream* os) { *os << "bound mode " << static_cast<int>(mode); }
-}  // namespace qz
 
 namespace {
 
@@ -34,7 +31,22 @@ std::string sizes(const qz::LP& lp) {
          std::to_string(lp.colStart.empty() ? 0 : lp.colStart.back());
 }
 
-class NetlibRoundTrip : public ::testing::TestWithParam<qz::BoundMode> {};
+// The default set of reductions, and every optional one on top of it
+// (doubleton rows, dependent rows, sparser, rows removed by the dual check).
+constexpr int kDefaultMask = QZ_PROC_DEFAULT;
+constexpr int kEveryMask = QZ_PROC_DEFAULT | QZ_PROC_DBLROW | QZ_PROC_DEPROWS | QZ_PROC_SPARSER |
+                           QZ_PROC_DUAL_ROWS;
+
+struct RunCase {
+  int mask;
+  qz::BoundMode mode;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << "mask " << c.mask << ", bound mode " << static_cast<int>(c.mode);
+}
+
+class NetlibRoundTrip : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   const fs::path dir = qzclp::findModelDir(QZ_DEFAULT_NETLIB_DIR);
@@ -44,13 +56,14 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   const std::map<std::string, double> optima = qzclp::readOptima(dir / "optima.csv");
   const std::map<std::string, fs::path> models = qzclp::modelFiles(dir);
   ASSERT_FALSE(models.empty()) << "no MPS model in " << dir;
-  const int mode = static_cast<int>(GetParam());
+  const int mask = GetParam().mask;
+  const int mode = static_cast<int>(GetParam().mode);
   int passed = 0;
 
   for (const auto& [name, file] : models) {
     std::string status = "ok";
     auto failCheck = [&](const std::string& what) {
-      ADD_FAILURE() << name << " (bound mode " << mode << "): " << what;
+      ADD_FAILURE() << name << " (mask " << mask << ", bound mode " << mode << "): " << what;
       if (status == "ok") status = what.substr(0, what.find(':'));
     };
     const auto optimum = optima.find(name);
@@ -59,7 +72,15 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     if (optimum == optima.end()) failCheck("no optimum in optima.csv");
     qzclp::MpsModel model;
     qz::Options options;
-    options.boundMode = GetParam();
+    options.procedureMask = mask;
+    options.boundMode = GetParam().mode;
+    // The workspace is sized for every step: none may be skipped for room.
+    std::vector<std::string> roomLines;
+    options.log = [&roomLines](std::string_view line) {
+      if (line.find("memory") != std::string_view::npos ||
+          line.find("MEMORY") != std::string_view::npos)
+        roomLines.emplace_back(line);
+    };
     qz::Presolver presolver(options);
     qz::Outcome outcome = qz::Outcome::none;
     try {
@@ -69,6 +90,7 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     } catch (const std::exception& e) {
       failCheck(std::string("read/presolve: ") + e.what());
     }
+    for (const std::string& line : roomLines) failCheck("room: " + line);
     if (outcome == qz::Outcome::none) {
       // the read or presolve failure is reported above
     } else if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
@@ -107,23 +129,30 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
       }
     }
     if (status == "ok") ++passed;
-    std::printf("%-10s mode %d  %18s -> %-18s  %20.12e  %s\n", name.c_str(), mode,
-                before.c_str(), after.c_str(), objective, status.c_str());
+    std::printf("%-10s mask %4d mode %d  %18s -> %-18s  %20.12e  %s\n", name.c_str(), mask,
+                mode, before.c_str(), after.c_str(), objective, status.c_str());
     std::fflush(stdout);
   }
-  std::printf("bound mode %d: %d of %zu models passed\n", mode, passed, models.size());
+  std::printf("mask %d, bound mode %d: %d of %zu models passed\n", mask, mode, passed,
+              models.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(BoundModes, NetlibRoundTrip,
-                         ::testing::Values(qz::BoundMode::keep, qz::BoundMode::tighten,
-                                           qz::BoundMode::relax),
-                         [](const ::testing::TestParamInfo<qz::BoundMode>& info) {
-                           switch (info.param) {
-                             case qz::BoundMode::keep: return std::string("Keep");
-                             case qz::BoundMode::tighten: return std::string("Tighten");
-                             case qz::BoundMode::relax: return std::string("Relax");
-                           }
-                           return std::string("Unknown");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Masks, NetlibRoundTrip,
+    ::testing::Values(RunCase{kDefaultMask, qz::BoundMode::keep},
+                      RunCase{kDefaultMask, qz::BoundMode::tighten},
+                      RunCase{kDefaultMask, qz::BoundMode::relax},
+                      RunCase{kEveryMask, qz::BoundMode::keep},
+                      RunCase{kEveryMask, qz::BoundMode::tighten},
+                      RunCase{kEveryMask, qz::BoundMode::relax}),
+    [](const ::testing::TestParamInfo<RunCase>& info) {
+      const char* mode = "Unknown";
+      switch (info.param.mode) {
+        case qz::BoundMode::keep: mode = "Keep"; break;
+        case qz::BoundMode::tighten: mode = "Tighten"; break;
+        case qz::BoundMode::relax: mode = "Relax"; break;
+      }
+      return "Mask" + std::to_string(info.param.mask) + mode;
+    });
 
 }  // namespace
