@@ -24,6 +24,11 @@ void restoreEqualityShifts(const PresolveParams& params, Model& md, const Aggreg
 // numNonzeros; *aw.resultCode -2 when the arrays run out of room.
 void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw);
 
+// An aggregator pass that has no room for its work: the message, no pair
+// eliminated, and the pass's last check of the stored entries against the
+// capacities.
+void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw);
+
 // The substitutions of one pass on the layout the pass has set up (see
 // storage.hpp): doubleton equality rows first when the bound mode is not 0,
 // then free and implied-free columns. Each eliminated pair is left with

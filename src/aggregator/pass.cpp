@@ -173,6 +173,14 @@ void sparsify(PresolveParams& params, Model& md, AggregatorWork& aw) {
   params.numNonzeros = md.colStart[md.n + 1] - 1;
 }
 
+// The last check of every pass: the stored entries fit the matrix arrays.
+void checkStoredEntries(PresolveParams& params, AggregatorWork& aw) {
+  if (aw.rowIdx.capacity < params.numNonzeros || aw.colVal.capacity < params.numNonzeros) {
+    sendMessage(params, "Memory error in aggregator");
+    *aw.resultCode = -2;
+  }
+}
+
 }  // namespace
 
 void prepareAggregatorPass(const PresolveParams& params, Model& md, AggregatorWork& aw) {
@@ -195,33 +203,35 @@ void restoreEqualityShifts(const PresolveParams& /*params*/, Model& md, const Ag
     if (md.rowActive(i) && aw.rowEq[i] == 0) md.rowShift[i] -= md.rowLo[i];
 }
 
+void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw) {
+  params.aggrEliminated = 0;
+  sendMessage(params, "Aggregator skipped due to memory limit");
+  checkStoredEntries(params, aw);
+}
+
 void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw) {
   // What the column file stores: numNonzeros entries, or more when the
   // caller's areas reach further.
   const int nnz = std::max(params.numNonzeros, md.colStart[md.n + 1] - 1);
   const long long nnz3 = 3LL * nnz;
-  params.aggrEliminated = 0;
   params.rowFileLen = static_cast<int>(std::min<long long>(2LL * nnz, INT_MAX));
-  if (nnz3 > aw.rowIdx.capacity || nnz3 > aw.colVal.capacity || 2LL * nnz > aw.colIdx.capacity) {
-    sendMessage(params, "Aggregator skipped due to memory limit");
-  } else {
-    aw.usedLen = std::min(aw.rowIdx.capacity, aw.colVal.capacity);
-    params.rowFileLen = aw.colIdx.capacity;
-    bool go = true;
-    if (aw.procMask & QZ_PROC_DEPROWS) {
-      runDependentRows(params, md, aw);
-      go = *aw.resultCode == 0;
-    }
-    if (go && (aw.procMask & QZ_PROC_AGGREGATE)) {
-      substitute(params, md, aw, nnz);
-      go = *aw.resultCode == 0;
-    }
-    if (go && (aw.procMask & QZ_PROC_SPARSER)) sparsify(params, md, aw);
+  if (nnz3 > aw.rowIdx.capacity || nnz3 > aw.colVal.capacity || 2LL * nnz > aw.colIdx.capacity)
+    return aggregatorSkipped(params, aw);
+
+  params.aggrEliminated = 0;
+  aw.usedLen = std::min(aw.rowIdx.capacity, aw.colVal.capacity);
+  params.rowFileLen = aw.colIdx.capacity;
+  bool go = true;
+  if (aw.procMask & QZ_PROC_DEPROWS) {
+    runDependentRows(params, md, aw);
+    go = *aw.resultCode == 0;
   }
-  if (aw.rowIdx.capacity < params.numNonzeros || aw.colVal.capacity < params.numNonzeros) {
-    sendMessage(params, "Memory error in aggregator");
-    *aw.resultCode = -2;
+  if (go && (aw.procMask & QZ_PROC_AGGREGATE)) {
+    substitute(params, md, aw, nnz);
+    go = *aw.resultCode == 0;
   }
+  if (go && (aw.procMask & QZ_PROC_SPARSER)) sparsify(params, md, aw);
+  checkStoredEntries(params, aw);
 }
 
 }  // namespace qz::detail

@@ -149,8 +149,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int row
       aggregatorPass(p, md, aw);
       restoreEqualityShifts(p, md, aw);
     } else {
-      p.aggrEliminated = 0;
-      sendMessage(p, "Aggregator skipped due to memory limit");
+      aggregatorSkipped(p, aw);
     }
     sendMessage(p, "Aggregator done...");
     if (*ps.resultCode != 0) return;
