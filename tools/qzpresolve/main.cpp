@@ -370,7 +370,8 @@ int run(const Args& a) {
 // An error line on stderr: everything on one line.
 int fail(const std::string& text, int code) {
   std::string line = text;
-  std::replace(line.begin(), line.end(), '\n', ' ');
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "qzpresolve: %s\n", line.c_str());
   return code;
 }
