@@ -3,8 +3,9 @@
 // This is the easy way to use the library. It owns every array the C
 // interface (qzpresolve.h) needs, sizes it, validates the caller's LP, and
 // reads the reduced problem off the library's arrays and the full solution
-// off postsolve. Everything here is 0-based, infinite bounds are IEEE
-// infinities, and the problem is a minimisation.
+// off postsolve. Everything here is 0-based and infinite bounds are IEEE
+// infinities. The library itself minimises; a maximisation is presolved as
+// the minimisation of the negated costs and handed back in its own sense.
 //
 //   qz::Presolver presolver;                       // default options
 //   qz::Outcome outcome = presolver.presolve(lp);  // throws on a malformed LP
@@ -14,12 +15,18 @@
 //     qz::Solution full = presolver.postsolve(s);
 //   }
 //
-// Conventions of every solution below:
-//   - reduced costs d = c - A^T y (minimisation): at an optimum d_j >= 0 for a
-//     column at its lower bound, d_j <= 0 at its upper bound, d_j = 0 when it is
-//     basic or between its bounds;
-//   - row duals y: y_i >= 0 for a row at its lower bound, y_i <= 0 at its
-//     upper bound, y_i = 0 for a basic row;
+// Conventions of every solution below, in the LP's own sense:
+//   - reduced costs d = c - A^T y with the LP's own costs c, and y_i the rate
+//     at which the optimal objective changes with row i's active bound;
+//   - in a minimisation, at an optimum: d_j >= 0 for a column at its lower
+//     bound, d_j <= 0 at its upper bound; y_i >= 0 for a row at its lower
+//     bound, y_i <= 0 at its upper bound;
+//   - in a maximisation every one of these signs is the other way round:
+//     d_j <= 0 at a lower bound, d_j >= 0 at an upper bound, y_i <= 0 for a
+//     row at its lower bound, y_i >= 0 at its upper bound (as CLP and most
+//     solvers report a maximisation);
+//   - d_j = 0 for a basic column or one between its bounds, y_i = 0 for a
+//     basic row, in either sense;
 //   - a row's value is its activity sum_j a_ij x_j, and its status refers to
 //     that activity and the row's bounds (atLower: activity = rowLower).
 #ifndef QZPRESOLVE_HPP
@@ -39,7 +46,11 @@
 
 namespace qz {
 
-// A linear program: minimise objOffset + cost^T x subject to
+// Whether an LP's objective is minimised or maximised.
+enum class Sense : int { minimise = 0, maximise = 1 };
+
+// A linear program: minimise (or, with Sense::maximise, maximise)
+// objOffset + cost^T x subject to
 //   rowLower <= A x <= rowUpper,  colLower <= x <= colUpper,
 // x_j integer where integer[j] != 0 (the library only uses this to round
 // bounds; it solves nothing).
@@ -61,6 +72,7 @@ struct LP {
   std::vector<double> rowUpper;  // numRows
   std::vector<char> integer;     // empty (no integer column) or numCols flags
   double objOffset = 0.0;
+  Sense sense = Sense::minimise;
 };
 
 // What presolve does with the column bounds it derives from the rows.
@@ -102,13 +114,16 @@ QZ_CPP_API const char* toString(Outcome outcome);
 
 enum class BasisStatus : std::uint8_t {
   basic,
-  atLower,     // nonbasic at its lower bound (also a fixed item whose dual is >= 0)
-  atUpper,     // nonbasic at its upper bound (also a fixed item whose dual is < 0)
+  atLower,     // nonbasic at its lower bound (also a fixed item whose dual is >= 0 in a
+               // minimisation, <= 0 in a maximisation)
+  atUpper,     // nonbasic at its upper bound (also a fixed item whose dual is < 0 in a
+               // minimisation, > 0 in a maximisation)
   superbasic,  // nonbasic away from its bounds: a free item, or one between them
 };
 
-// A solution of the reduced LP, as a simplex solver gives it. Only whether an
-// item is basic or not is read from the statuses.
+// A solution of the reduced LP, as a simplex solver gives it, in the reduced
+// LP's sense (the conventions above). Only whether an item is basic or not is
+// read from the statuses.
 struct ReducedSolution {
   std::vector<double> x;            // reduced().numCols
   std::vector<double> rowDual;      // reduced().numRows
@@ -128,7 +143,7 @@ struct Solution {
   std::vector<double> reducedCost;  // numCols
   std::vector<BasisStatus> colStatus;
   std::vector<BasisStatus> rowStatus;
-  double objective = 0.0;  // objOffset + cost^T x over the original LP
+  double objective = 0.0;  // objOffset + cost^T x over the original LP, in its sense
 };
 
 // How a Presolver drives the C interface (the contract of qzpresolve.h, as a
@@ -140,6 +155,10 @@ struct Solution {
 //     w21 n+m. colBeg/colEnd start as the whole area of each column.
 //   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
 //     bounds at or beyond 9e29 come back as +-infinity.
+//   - Sense: the library minimises. A maximisation goes in with its costs
+//     negated; the reduced LP's costs and offset, and the duals and reduced
+//     costs of every solution, are negated on the way in and out, so that the
+//     caller only ever sees the LP's own sense.
 //   - permuteInactiveRows runs with the library's zero (1e-35) as drop
 //     tolerance, so no real coefficient is lost, and infBound 9e29. The
 //     reduced LP is read off its output: the first colCount[j] entries of each
@@ -186,8 +205,8 @@ class QZ_CPP_API Presolver {
   // The reduced LP (valid for Outcome::reduced and Outcome::empty): only the
   // rows and columns still in the problem, in their original order, with row
   // bounds absolute (lower <= A x <= upper), the removed columns' contribution
-  // in objOffset (which includes the original offset), and in scaled units
-  // when scaling ran.
+  // in objOffset (which includes the original offset), in the original LP's
+  // sense, and in scaled units when scaling ran.
   const LP& reduced() const;
   // Original index of each reduced row and column.
   const std::vector<int>& originalRows() const;

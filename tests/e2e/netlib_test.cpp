@@ -39,6 +39,15 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   if (dir.empty())
     GTEST_SKIP() << "no Netlib folder: set QZ_NETLIB_DIR, or put the models at "
                  << QZ_DEFAULT_NETLIB_DIR;
+  // Without optima.csv every check but the one against the known optimum runs.
+  const bool knownOptima = fs::exists(dir / "optima.csv");
+  static const bool toldOnce = [&] {
+    if (!knownOptima)
+      std::printf("no optima.csv in %s: the objectives are not checked against known optima\n",
+                  dir.c_str());
+    return true;
+  }();
+  (void)toldOnce;
   const std::map<std::string, double> optima = qzclp::readOptima(dir / "optima.csv");
   const std::map<std::string, fs::path> models = qzclp::modelFiles(dir);
   ASSERT_FALSE(models.empty()) << "no MPS model in " << dir;
@@ -54,7 +63,7 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     const auto optimum = optima.find(name);
     std::string before = "-", after = "-";
     double objective = NAN;
-    if (optimum == optima.end()) failCheck("no optimum in optima.csv");
+    if (optimum == optima.end() && knownOptima) failCheck("no optimum in optima.csv");
     qzclp::MpsModel model;
     qz::Options options;
     options.boundMode = GetParam();

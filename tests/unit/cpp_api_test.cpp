@@ -45,6 +45,12 @@ qz::LP makeLP(const std::vector<Column>& cols, const std::vector<std::pair<doubl
   return lp;
 }
 
+// The same LP, maximised.
+qz::LP maximised(qz::LP lp) {
+  lp.sense = qz::Sense::maximise;
+  return lp;
+}
+
 // Three rows, three columns, every entry set.
 qz::LP validLP() {
   return makeLP({{1, 0, 4, {{0, 1}, {1, 2}, {2, 1}}},
@@ -108,6 +114,8 @@ TEST(CppApiValidation, EachFaultIsNamedWithItsPlace) {
        "row 0: upper bound is -infinity"},
       {"NaN row lower", [nan](qz::LP& lp) { lp.rowLower[2] = nan; }, "row 2: lower bound is NaN"},
       {"NaN offset", [nan](qz::LP& lp) { lp.objOffset = nan; }, "objective offset is NaN"},
+      {"unknown sense", [](qz::LP& lp) { lp.sense = static_cast<qz::Sense>(2); },
+       "sense 2 is neither minimise nor maximise"},
   };
   for (const ValidationCase& c : cases) {
     qz::LP lp = validLP();
@@ -175,6 +183,21 @@ TEST(CppApiOutcome, EachKindOfLPGetsItsOutcome) {
       {"unbounded empty column",
        makeLP({{-1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
               {{1, 3}, {-1, 1}}),
+       qz::Outcome::unbounded},
+      // Maximised, the same costs pull the other way.
+      {"maximised unbounded singleton", maximised(makeLP({{1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}})),
+       qz::Outcome::empty},
+      {"maximised singleton without lower row bound",
+       maximised(makeLP({{-1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}})), qz::Outcome::unbounded},
+      {"maximised empty column held at 0",
+       maximised(makeLP(
+           {{-1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
+           {{1, 3}, {-1, 1}})),
+       qz::Outcome::reduced},
+      {"maximised empty column driven up",
+       maximised(makeLP(
+           {{1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
+           {{1, 3}, {-1, 1}})),
        qz::Outcome::unbounded},
   };
   for (const Case& c : cases) {
@@ -296,6 +319,40 @@ TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
   EXPECT_EQ(again.reducedCost, full.reducedCost);
 }
 
+// The same LP maximised with every cost negated is the same problem: the
+// reduced LP and every solution come in the maximisation's own sense, with
+// the costs, the offset, the duals and the reduced costs negated and the
+// values and statuses unchanged.
+TEST_F(SmallRoundTrip, MaximisationIsTheNegatedMinimisation) {
+  lp.objOffset = 0.5;
+  qz::LP max = maximised(lp);
+  for (double& c : max.cost) c = -c;
+  max.objOffset = -0.5;
+  qz::Presolver presolver;
+  ASSERT_EQ(presolver.presolve(max), qz::Outcome::reduced);
+  const qz::LP& r = presolver.reduced();
+  EXPECT_EQ(r.sense, qz::Sense::maximise);
+  EXPECT_EQ(presolver.originalCols(), std::vector<int>({0, 3}));
+  EXPECT_EQ(r.cost, std::vector<double>({0, 2}));
+  EXPECT_DOUBLE_EQ(r.objOffset, -0.5 - 5);
+  EXPECT_EQ(r.rowUpper, std::vector<double>({6}));
+
+  // The hand solution as a solver reports the maximisation.
+  qz::ReducedSolution s = handSolution();
+  s.rowDual = {2};
+  s.reducedCost = {-2, 0};
+  const qz::Solution full = presolver.postsolve(s);
+  EXPECT_EQ(full.x, std::vector<double>({0, 2, -1, 6}));
+  EXPECT_EQ(full.rowActivity, std::vector<double>({8, -1, 12}));
+  EXPECT_EQ(full.rowDual, std::vector<double>({2, -1, 0}));
+  EXPECT_EQ(full.reducedCost, std::vector<double>({-2, -5, 0, 0}));
+  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>({BasisStatus::atLower, BasisStatus::atLower,
+                                                      BasisStatus::basic, BasisStatus::basic}));
+  EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>(
+                                {BasisStatus::atUpper, BasisStatus::atLower, BasisStatus::basic}));
+  EXPECT_DOUBLE_EQ(full.objective, -0.5 + 7);
+}
+
 TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
   qz::Presolver presolver;
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
@@ -318,26 +375,46 @@ TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
 }
 
 // Everything removed: postsolve alone gives the answer. A column without
-// entries is taken out at the bound its cost favours, nonbasic.
+// entries is taken out at the bound its cost favours, nonbasic; maximised,
+// the costs favour the other bounds and the free singleton's row is pinned at
+// its upper bound instead.
 TEST(CppApiEmpty, NothingLeftStillPostsolves) {
-  const qz::LP lp = makeLP({{1, -kInf, kInf, {{0, 1}}}, {2, 1, 3, {}}, {0, -4, -2, {}}},
-                           {{1, 5}});
-  qz::Presolver presolver;
-  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
-  EXPECT_EQ(presolver.reduced().numRows, 0);
-  EXPECT_EQ(presolver.reduced().numCols, 0);
-  // The pinned row's 1 * 1 and the emptied column's 2 * 1.
-  EXPECT_DOUBLE_EQ(presolver.reduced().objOffset, 3);
-  qz::ReducedSolution none;
-  const qz::Solution full = presolver.postsolve(none);
-  EXPECT_EQ(full.x, std::vector<double>({1, 1, -2}));
-  EXPECT_EQ(full.rowActivity, std::vector<double>({1}));
-  EXPECT_EQ(full.rowDual, std::vector<double>({1}));
-  EXPECT_EQ(full.reducedCost, std::vector<double>({0, 2, 0}));
-  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>(
-                                {BasisStatus::basic, BasisStatus::atLower, BasisStatus::atUpper}));
-  EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>({BasisStatus::atLower}));
-  EXPECT_DOUBLE_EQ(full.objective, 1 + 2);
+  struct Case {
+    qz::Sense sense;
+    double offset;
+    std::vector<double> x, rowActivity, rowDual, reducedCost;
+    std::vector<BasisStatus> colStatus, rowStatus;
+    double objective;
+  };
+  const std::vector<Case> cases = {
+      // The pinned row's 1 * 1 and the emptied column's 2 * 1.
+      {qz::Sense::minimise, 3, {1, 1, -2}, {1}, {1}, {0, 2, 0},
+       {BasisStatus::basic, BasisStatus::atLower, BasisStatus::atUpper}, {BasisStatus::atLower},
+       1 + 2},
+      // 1 * 5 and 2 * 3.
+      {qz::Sense::maximise, 11, {5, 3, -2}, {5}, {1}, {0, 2, 0},
+       {BasisStatus::basic, BasisStatus::atUpper, BasisStatus::atUpper}, {BasisStatus::atUpper},
+       5 + 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sense == qz::Sense::minimise ? "minimise" : "maximise");
+    qz::LP lp = makeLP({{1, -kInf, kInf, {{0, 1}}}, {2, 1, 3, {}}, {0, -4, -2, {}}}, {{1, 5}});
+    lp.sense = c.sense;
+    qz::Presolver presolver;
+    ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
+    EXPECT_EQ(presolver.reduced().numRows, 0);
+    EXPECT_EQ(presolver.reduced().numCols, 0);
+    EXPECT_DOUBLE_EQ(presolver.reduced().objOffset, c.offset);
+    qz::ReducedSolution none;
+    const qz::Solution full = presolver.postsolve(none);
+    EXPECT_EQ(full.x, c.x);
+    EXPECT_EQ(full.rowActivity, c.rowActivity);
+    EXPECT_EQ(full.rowDual, c.rowDual);
+    EXPECT_EQ(full.reducedCost, c.reducedCost);
+    EXPECT_EQ(full.colStatus, c.colStatus);
+    EXPECT_EQ(full.rowStatus, c.rowStatus);
+    EXPECT_DOUBLE_EQ(full.objective, c.objective);
+  }
 }
 
 }  // namespace
