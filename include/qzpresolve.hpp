@@ -137,7 +137,7 @@ struct Solution {
 //     (the row file of a pass needs 2*nnz + 1, the aggregator 3*nnz plus its
 //     fill), colIdx 3*nnz + (n+m) + 64 (at least nnz for a pass, 2*nnz for the
 //     aggregator); every work array has the length the header lists, w14 and
-//     w21 n+m. colBeg/colEnd start as the whole area of each column.
+//     w21 n+m. colBeg/colEnd are left to the driver.
 //   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
 //     bounds at or beyond 9e29 come back as +-infinity.
 //   - permuteInactiveRows runs with the library's zero (1e-35) as drop

@@ -1,0 +1,184 @@
+#include "round_trip.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qzpresolve.h"
+#include "tiny_lp.h"
+
+namespace qztest {
+
+void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector<double>& y,
+                   const std::vector<double>& d) {
+  const double tol = 1e-9;
+  std::vector<double> activity(static_cast<std::size_t>(lp.m()), 0.0);
+  for (int j = 1; j <= lp.n(); ++j) {
+    const double xj = x[static_cast<std::size_t>(j - 1)];
+    const double dj = d[static_cast<std::size_t>(j - 1)];
+    double cost = lp.cost(j);
+    for (const auto& e : lp.column(j)) {
+      activity[static_cast<std::size_t>(e.row - 1)] += e.value * xj;
+      cost -= e.value * y[static_cast<std::size_t>(e.row - 1)];
+    }
+    EXPECT_NEAR(dj, cost, tol) << "d = c - A'y, column " << j;
+    EXPECT_GE(xj, lp.colLo(j) - tol) << "column " << j;
+    EXPECT_LE(xj, lp.colUp(j) + tol) << "column " << j;
+    const bool atLo = xj <= lp.colLo(j) + tol;
+    const bool atUp = xj >= lp.colUp(j) - tol;
+    if (!atLo) {
+      EXPECT_LE(dj, tol) << "column " << j << " above its lower bound";
+    }
+    if (!atUp) {
+      EXPECT_GE(dj, -tol) << "column " << j << " below its upper bound";
+    }
+  }
+  for (int i = 1; i <= lp.m(); ++i) {
+    const double ri = activity[static_cast<std::size_t>(i - 1)] - lp.shift(i);
+    const double yi = y[static_cast<std::size_t>(i - 1)];
+    EXPECT_GE(ri, lp.rowLo(i) - tol) << "row " << i;
+    EXPECT_LE(ri, lp.rowUp(i) + tol) << "row " << i;
+    if (ri > lp.rowLo(i) + tol) {
+      EXPECT_LE(yi, tol) << "row " << i << " above its lower bound";
+    }
+    if (ri < lp.rowUp(i) - tol) {
+      EXPECT_GE(yi, -tol) << "row " << i << " below its upper bound";
+    }
+  }
+}
+
+std::optional<double> statedOptimum(const Lp& lp) {
+  const int m = lp.m(), n = lp.n();
+  const double infBound = 0.9 * kInf;
+  std::vector<double> a(static_cast<std::size_t>(m * n), 0.0), cost(n), colLo(n), colUp(n),
+      rowLo(m), rowUp(m);
+  for (int j = 1; j <= n; ++j) {
+    for (const auto& e : lp.column(j)) a[static_cast<std::size_t>((e.row - 1) * n + j - 1)] += e.value;
+    cost[j - 1] = lp.cost(j);
+    colLo[j - 1] = lp.colLo(j);
+    colUp[j - 1] = lp.colUp(j);
+  }
+  for (int i = 1; i <= m; ++i) {
+    rowLo[i - 1] = lp.rowLo(i) > -infBound ? lp.rowLo(i) + lp.shift(i) : -kInf;
+    rowUp[i - 1] = lp.rowUp(i) < infBound ? lp.rowUp(i) + lp.shift(i) : kInf;
+  }
+  const TinyLp tiny{m, n, a.data(), cost.data(), colLo.data(), colUp.data(),
+                    rowLo.data(), rowUp.data(), infBound};
+  TinyLpSolution s;
+  if (tinyLpSolve(&tiny, &s) != TINY_LP_OPTIMAL) return std::nullopt;
+  return s.objective + lp.objConst();
+}
+
+RoundTrip::RoundTrip(Workspace& w)
+    : ws(w),
+      rowPerm(w.m(), 0),
+      rhs(w.m(), 0.0),
+      x(w.n() + w.m(), 0.0),
+      y(w.m(), 0.0),
+      d(w.n(), 0.0),
+      basis(w.n() + w.m(), kJunk),
+      elimPos(w.n() + w.m(), kJunk),
+      rowAct(w.m(), 0.0),
+      work(w.n() + w.m(), 0.0) {}
+
+void RoundTrip::permute() {
+  permuteInactiveRows(ws.m(), ws.n(), &nnzEnd, ws.obj.data(), ws.lo.data(), ws.up.data(),
+                      ws.value.data(), ws.colStart.data(), ws.rowIdx.data(), ws.colCount.data(),
+                      ws.status.data(), &resultCode, &activeRows, &activeCols, rowPerm.data(),
+                      &ws.params(), 1e-12, ws.params().infBound);
+}
+
+std::optional<double> RoundTrip::solveReduced() {
+  const int n = ws.n(), m = ws.m();
+  const double infBound = ws.params().infBound;
+  std::vector<int> cols;
+  for (int j = 1; j <= n; ++j)
+    if (ws.status(j) >= -1) cols.push_back(j);
+  const int nc = static_cast<int>(cols.size());
+  const int nr = activeRows;
+  EXPECT_EQ(nc, activeCols) << "active columns by status and by permuteInactiveRows";
+  std::vector<double> a(static_cast<std::size_t>(nr * nc), 0.0), cost(nc), colLo(nc), colUp(nc),
+      rowLo(nr), rowUp(nr);
+  for (int c = 0; c < nc; ++c) {
+    const int j = cols[static_cast<std::size_t>(c)];
+    for (int p = ws.colStart(j); p < ws.colStart(j) + ws.colCount(j); ++p) {
+      const int i = ws.rowIdx(p);
+      const int r = rowPerm(i);
+      if (ws.rowStatus(i) < -1 || r > nr) {
+        ADD_FAILURE() << "column " << j << " keeps an entry of removed row " << i;
+        return std::nullopt;
+      }
+      a[static_cast<std::size_t>((r - 1) * nc + c)] += ws.value(p);
+    }
+    cost[c] = ws.obj(j);
+    colLo[c] = ws.lo(j);
+    colUp[c] = ws.up(j);
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (ws.rowStatus(i) < -1) continue;
+    const int r = rowPerm(i) - 1;
+    rowLo[r] = ws.rowLo(i) > -infBound ? ws.rowLo(i) + ws.rowShift(i) : -kInf;
+    rowUp[r] = ws.rowUp(i) < infBound ? ws.rowUp(i) + ws.rowShift(i) : kInf;
+  }
+  const TinyLp tiny{nr, nc, a.data(), cost.data(), colLo.data(), colUp.data(),
+                    rowLo.data(), rowUp.data(), infBound};
+  TinyLpSolution s;
+  const int code = tinyLpSolve(&tiny, &s);
+  if (code != TINY_LP_OPTIMAL) {
+    ADD_FAILURE() << "the reduced problem (" << nr << " rows, " << nc
+                  << " columns) has no optimum: code " << code;
+    return std::nullopt;
+  }
+
+  double objective = s.objective + ws.objConst;
+  for (int c = 0; c < nc; ++c) {
+    const int j = cols[static_cast<std::size_t>(c)];
+    x(j) = s.x[c];
+    d(j) = s.d[c];
+    ws.status(j) = s.colBasic[c];
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (ws.rowStatus(i) < -1) continue;
+    const int r = rowPerm(i) - 1;
+    y(i) = s.y[r];
+    ws.status(n + i) = s.rowBasic[r];
+  }
+  for (int j = 1; j <= n; ++j) {
+    if (ws.status(j) != QZ_STATUS_EMPTY_COLUMN) continue;
+    const double lo = ws.lo(j), up = ws.up(j), c = ws.obj(j);
+    const bool loFinite = lo > -infBound, upFinite = up < infBound;
+    double v = 0.0;
+    if (c > 0 && loFinite) v = lo;
+    else if (c < 0 && upFinite) v = up;
+    else if (loFinite && lo > 0) v = lo;
+    else if (upFinite && up < 0) v = up;
+    x(j) = v;
+    d(j) = c;
+    ws.status(j) = 0;
+    objective += c * v;
+  }
+  return objective;
+}
+
+void RoundTrip::postsolve() {
+  const int n = ws.n();
+  for (int i = 1; i <= ws.m(); ++i) rhs(i) = ws.rowShift(i);
+  ts_pstsol(&ws.params(), ws.colStart.data(), ws.rowIdx.data(), ws.value.data(), ws.status.data(),
+            ws.status.data() + n, ws.boundCode.data(), ws.up.data(), ws.lo.data(),
+            ws.up.data() + n, ws.lo.data() + n, rhs.data(), ws.obj.data(), x.data(), y.data(),
+            d.data(), basis.data(), elimPos.data(), rowAct.data(), ws.scale.data(), 0,
+            ws.elimList.data(), ws.elimCount, work.data());
+  EXPECT_TRUE(work.guardsIntact());
+  EXPECT_TRUE(x.guardsIntact());
+  EXPECT_TRUE(basis.guardsIntact());
+  std::string damaged;
+  EXPECT_TRUE(ws.guardsIntact(&damaged)) << damaged;
+}
+
+std::vector<double> RoundTrip::columnValues() const {
+  std::vector<double> v = x.values();
+  v.resize(static_cast<std::size_t>(ws.n()));
+  return v;
+}
+
+}  // namespace qztest
