@@ -325,10 +325,10 @@ int main(void) {
 
   printf("\n%-10s %10s %10s %6s\n", "column", "value", "red. cost", "basis");
   for (int j = 0; j < N; ++j)
-    printf("%-10s %10.4g %10.4g %6s\n", colName[j], x[j], d[j], basisFlag[j] ? "basic" : "");
+    printf("%-10s %10.4g %10.4g %6s\n", colName[j], x[j], d[j] + 0.0, basisFlag[j] ? "basic" : "");
   printf("\n%-10s %10s %10s %6s\n", "row", "activity", "dual", "basis");
   for (int i = 0; i < M; ++i)
-    printf("%-10s %10.4g %10.4g %6s\n", rowName[i], act[i], y[i],
+    printf("%-10s %10.4g %10.4g %6s\n", rowName[i], act[i], y[i] + 0.0,
            basisFlag[N + i] ? "basic" : "");
   printf("\nobjective %g (solved as stated: %g): %s\n", objective, ds.objective,
          failures == 0 ? "ok" : "WRONG");
