@@ -4,7 +4,9 @@
 // interface (qzpresolve.h) needs, sizes it, validates the caller's LP, and
 // reads the reduced problem off the library's arrays and the full solution
 // off postsolve. Everything here is 0-based, infinite bounds are IEEE
-// infinities, and the problem is a minimisation.
+// infinities, and the problem is a minimisation. It needs C++17 or later
+// (the CMake target qzpresolve::cpp asks for it) and links the library
+// qzpresolve_cpp, which brings the C library along.
 //
 //   qz::Presolver presolver;                       // default options
 //   qz::Outcome outcome = presolver.presolve(lp);  // throws on a malformed LP
@@ -24,6 +26,10 @@
 //     that activity and the row's bounds (atLower: activity = rowLower).
 #ifndef QZPRESOLVE_HPP
 #define QZPRESOLVE_HPP
+
+#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+#error "qzpresolve.hpp needs C++17 or later"
+#endif
 
 #include <cstdint>
 #include <functional>
