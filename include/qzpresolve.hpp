@@ -5,7 +5,9 @@
 // reads the reduced problem off the library's arrays and the full solution
 // off postsolve. Everything here is 0-based and infinite bounds are IEEE
 // infinities. The library itself minimises; a maximisation is presolved as
-// the minimisation of the negated costs and handed back in its own sense.
+// the minimisation of the negated costs and handed back in its own sense. It
+// needs C++17 or later (the CMake target qzpresolve::cpp asks for it) and
+// links the library qzpresolve_cpp, which brings the C library along.
 //
 //   qz::Presolver presolver;                       // default options
 //   qz::Outcome outcome = presolver.presolve(lp);  // throws on a malformed LP
@@ -31,6 +33,10 @@
 //     that activity and the row's bounds (atLower: activity = rowLower).
 #ifndef QZPRESOLVE_HPP
 #define QZPRESOLVE_HPP
+
+#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+#error "qzpresolve.hpp needs C++17 or later"
+#endif
 
 #include <cstdint>
 #include <functional>
@@ -77,9 +83,11 @@ struct LP {
 
 // What presolve does with the column bounds it derives from the rows.
 enum class BoundMode : int {
-  keep = 0,     // columns keep their own bounds; only the consequences stay
+  keep = 0,     // columns keep their own bounds; a reduction that would only
+                // tighten them is not made (such a singleton row stays)
   tighten = 1,  // tightened bounds stay in the reduced LP
-  relax = 2,    // bounds the rows imply anyway are dropped (the columns get free)
+  relax = 2,    // bounds the rows imply anyway are dropped (the columns get
+                // free); the reductions built so far treat it like tighten
 };
 
 struct Options {
@@ -89,9 +97,11 @@ struct Options {
   BoundMode boundMode = BoundMode::keep;
   // Scale the reduced problem. The reduced LP is then handed out in scaled
   // units and postsolve expects a solution of that LP; its results are always
-  // in the units of the original LP.
+  // in the units of the original LP. The library carries no scaling run yet,
+  // so this does nothing for now.
   bool scaling = true;
-  // Verbosity of the library's few conditional messages.
+  // Verbosity of the library's few conditional messages (of reductions not
+  // built yet, so this does nothing for now).
   int messageLevel = 0;
   // Receives each message line of the library (no line terminator). Called on
   // the thread that runs presolve, only while presolve runs. An exception it
@@ -148,11 +158,13 @@ struct Solution {
 
 // How a Presolver drives the C interface (the contract of qzpresolve.h, as a
 // C caller must follow it too):
-//   - Workspace: the value and rowIdx arrays get 6*nnz + 2*(n+m) + 64 entries
-//     (the row file of a pass needs 2*nnz + 1, the aggregator 3*nnz plus its
-//     fill), colIdx 3*nnz + (n+m) + 64 (at least nnz for a pass, 2*nnz for the
-//     aggregator); every work array has the length the header lists, w14 and
-//     w21 n+m. colBeg/colEnd start as the whole area of each column.
+//   - Workspace: more than the capacity rule of qzpresolve.h asks for (a
+//     pass needs 2*nnz + 1 entries of value and rowIdx and nnz of colIdx):
+//     value and rowIdx get 6*nnz + 2*(n+m) + 64 entries and colIdx
+//     3*nnz + (n+m) + 64, room kept for the aggregator's copies of the matrix
+//     (3*nnz and 2*nnz plus fill) once it is built. Every work array has the
+//     length the header lists, w14 and w21 n+m. colBeg/colEnd are left to the
+//     driver.
 //   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
 //     bounds at or beyond 9e29 come back as +-infinity.
 //   - Sense: the library minimises. A maximisation goes in with its costs
@@ -164,7 +176,8 @@ struct Solution {
 //     reduced LP is read off its output: the first colCount[j] entries of each
 //     active column, rows renumbered by rowPerm, row bounds lo + rowShift.
 //   - Before ts_pstsol: the solver's values, duals and reduced costs go into
-//     the active items, and its basis into their status (1 basic, 0 not);
+//     the active items, and its basis into their status (1 basic, 0 not), in
+//     a copy of presolve's status array whose removed items keep their codes;
 //     rowRhs starts as a copy of the rowShift array the driver returned; a
 //     column permuteInactiveRows took out (QZ_STATUS_EMPTY_COLUMN) gets the
 //     value of the bound its cost favours (zero cost: the feasible value
@@ -178,6 +191,8 @@ struct Solution {
 //     ts_pstsol's row values (which are shifted: sum a x - rowShift + lo for
 //     a row never removed). basisFlag 1 is basic; the nonbasic side is
 //     derived from the value, the original bounds and the dual.
+//   - Options::scaling is handed over as scaleSwitch and as ts_pstsol's
+//     scaleOn (1 or 0).
 //
 // Presolves one LP and maps solutions of its reduced LP back.
 //

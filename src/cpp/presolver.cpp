@@ -232,11 +232,7 @@ Outcome Presolver::presolve(const LP& lp) {
   s.scale = itemsD();
   s.boundCode = slots<int>(n, 0);
   std::vector<int> rowEq = slots<int>(m, 0);
-  std::vector<int> colBeg = itemsI(), colEnd = itemsI();
-  for (int j = 0; j < n; ++j) {
-    colBeg[j] = s.colStart[j];
-    colEnd[j] = s.colStart[j + 1] - 1;
-  }
+  std::vector<int> colBeg = itemsI(), colEnd = itemsI();  // laid out by the driver
   s.status = itemsI();
   std::vector<int> candList = itemsI(), candMark = itemsI(), activeCols = itemsI(),
                    colTouched = itemsI(), w35 = itemsI();

@@ -6,6 +6,7 @@
 #include "common/message.hpp"
 #include "common/model.hpp"
 #include "interface/params.hpp"
+#include "presolve/activity.hpp"
 #include "presolve/bookkeeping.hpp"
 #include "presolve/pass.hpp"
 
@@ -68,6 +69,14 @@ RowFilePlace rowFilePlace(const Model& md, int nnz) {
 
 bool roomForPass(const RowFilePlace& rf, int nnz, int rowIdxCap, int colIdxCap) {
   return nnz <= rowIdxCap && rf.base + 1 + rf.entries <= rowIdxCap && rf.entries <= colIdxCap;
+}
+
+// A presolve pass lays out the active parts of the column file from the
+// statuses; without one, the driver does it, so that the report, colCount and
+// the caller read the entries of the active rows only, whatever colBeg and
+// colEnd held on entry.
+void layOutActiveParts(const PresolveParams& p, Model& md) {
+  for (int j = 1; j <= md.n; ++j) layOutColumn(p, md, j, [](int) {});
 }
 
 // The steps of the aggregator pass (doubleton aggregation 256, dependent rows
@@ -291,6 +300,13 @@ extern "C" QZ_EXPORT void presolveDriver(
       consistent = false;
     }
   }
+
+  // The first cycle runs no presolve pass with a mask of 0 or below or without
+  // room for its row file, and none at all after inconsistent bounds.
+  const bool firstPassRuns =
+      consistent && procMask > 0 &&
+      roomForPass(rowFilePlace(md, p.numNonzeros), p.numNonzeros, rowIdxCap, colIdxCap);
+  if (!firstPassRuns) layOutActiveParts(p, md);
 
   if (consistent) {
     ps.procMask = procMask;  // the passes work on this private copy

@@ -1,9 +1,39 @@
 // Row activity bounds and the two item-local changes of the matrix files.
 #pragma once
 
+#include <cmath>
+#include <utility>
+
 #include "common/model.hpp"
 
 namespace qz::detail {
+
+// Lays out the storage area of column j: an active column keeps its entries
+// in active rows with |a| > zeroTol at the front, colBeg[j] = colStart[j] ..
+// colEnd[j], and every other entry behind them; onActive(i) is called for the
+// row of each entry left in front. A removed column gets colBeg = colEnd = 0.
+template <class OnActive>
+void layOutColumn(const PresolveParams& params, Model& md, int j, OnActive onActive) {
+  if (!md.columnActive(j)) {
+    md.colBeg[j] = 0;
+    md.colEnd[j] = 0;
+    return;
+  }
+  const int first = md.colStart[j];
+  int end = md.colStart[j + 1] - 1;
+  for (int p = end; p >= first; --p) {
+    const int i = md.rowIdx[p];
+    if (md.rowActive(i) && std::fabs(md.colVal[p]) > params.zeroTol) {
+      onActive(i);
+    } else {
+      std::swap(md.rowIdx[p], md.rowIdx[end]);
+      std::swap(md.colVal[p], md.colVal[end]);
+      --end;
+    }
+  }
+  md.colBeg[j] = first;
+  md.colEnd[j] = end;
+}
 
 // Adds (sign +1) or takes out (sign -1) the contribution of one column, whose
 // entries are positions first..last of idx/val, to the activity bounds of its

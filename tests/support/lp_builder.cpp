@@ -160,13 +160,11 @@ Workspace::Workspace(const Lp& lp, Room room)
   int next = 1;
   for (int j = 1; j <= n; ++j) {
     colStart(j) = next;
-    colBeg(j) = next;
     for (const Lp::Entry& e : lp.column(j)) {
       rowIdx(next) = e.row;
       value(next) = e.value;
       ++next;
     }
-    colEnd(j) = next - 1;
     obj(j) = lp.cost(j);
     lo(j) = lp.colLo(j);
     up(j) = lp.colUp(j);

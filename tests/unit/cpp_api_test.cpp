@@ -2,6 +2,7 @@
 // LP through presolve, a solution worked out by hand, and postsolve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "qzpresolve.hpp"
+#include "tiny_lp.h"
 
 namespace {
 
@@ -371,6 +373,79 @@ TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
     ADD_FAILURE() << "NaN accepted";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "x[1] is NaN");
+  }
+}
+
+// The reduced LP solved by the dense solver, as a simplex solver would hand
+// its answer over; *objective gets its optimum plus the reduced objOffset.
+qz::ReducedSolution solveDense(const qz::LP& lp, double* objective) {
+  const int m = lp.numRows, n = lp.numCols;
+  std::vector<double> a(static_cast<std::size_t>(m * n), 0.0);
+  for (int j = 0; j < n; ++j)
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
+      a[static_cast<std::size_t>(lp.rowIndex[p] * n + j)] = lp.value[p];
+  const TinyLp tiny{m,          n,           a.data(),          lp.cost.data(), lp.colLower.data(),
+                    lp.colUpper.data(), lp.rowLower.data(), lp.rowUpper.data(), kInf};
+  TinyLpSolution s;
+  EXPECT_EQ(tinyLpSolve(&tiny, &s), TINY_LP_OPTIMAL);
+  qz::ReducedSolution out;
+  for (int j = 0; j < n; ++j) {
+    out.x.push_back(s.x[j]);
+    out.reducedCost.push_back(s.d[j]);
+    out.colStatus.push_back(s.colBasic[j] ? BasisStatus::basic : BasisStatus::atLower);
+  }
+  for (int i = 0; i < m; ++i) {
+    out.rowDual.push_back(s.y[i]);
+    out.rowStatus.push_back(s.rowBasic[i] ? BasisStatus::basic : BasisStatus::atLower);
+  }
+  *objective = s.objective + lp.objOffset;
+  return out;
+}
+
+// With no presolve pass (a mask of 0 or below) the fixed column x3 and the
+// free row r2 still leave, and the reduced LP holds no entry of r2:
+//   min -x0 - 2 x1 + x2 + 3 x3
+//   r0:  x0 + x1      +   x3 <= 6
+//   r1:  x0 - x1 + x2        >= -2
+//   r2:  x0 + x1 + x2 +   x3    (free)
+//   r3:       x1      + 2 x3 <= 5
+//   x0 in [0, 4], x1 in [0, 3], x2 in [0, 5], x3 = 1; optimum -5 at (2, 3, 0, 1).
+TEST(CppApiWithoutPass, ReducedLPLeavesOutTheFreeRowAndSolves) {
+  const qz::LP lp = makeLP({{-1, 0, 4, {{0, 1}, {1, 1}, {2, 1}}},
+                            {-2, 0, 3, {{0, 1}, {1, -1}, {2, 1}, {3, 1}}},
+                            {1, 0, 5, {{1, 1}, {2, 1}}},
+                            {3, 1, 1, {{0, 1}, {2, 1}, {3, 2}}}},
+                           {{-kInf, 6}, {-2, kInf}, {-kInf, kInf}, {-kInf, 5}});
+  for (const int mask : {0, -1}) {
+    qz::Options options;
+    options.procedureMask = mask;
+    qz::Presolver presolver(options);
+    ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced) << mask;
+    const qz::LP& r = presolver.reduced();
+    EXPECT_EQ(presolver.originalRows(), std::vector<int>({0, 1, 3})) << mask;
+    EXPECT_EQ(presolver.originalCols(), std::vector<int>({0, 1, 2})) << mask;
+    EXPECT_EQ(r.colStart, std::vector<int>({0, 2, 5, 6})) << mask;
+    EXPECT_DOUBLE_EQ(r.objOffset, 3) << mask;
+    EXPECT_EQ(r.rowUpper, std::vector<double>({5, kInf, 3})) << mask;
+
+    double objective = 0;
+    const qz::ReducedSolution s = solveDense(r, &objective);
+    EXPECT_DOUBLE_EQ(objective, -5) << mask;
+    const qz::Solution full = presolver.postsolve(s);
+    EXPECT_EQ(full.x, std::vector<double>({2, 3, 0, 1})) << mask;
+    EXPECT_DOUBLE_EQ(full.objective, -5) << mask;
+    EXPECT_EQ(full.rowActivity, std::vector<double>({6, -1, 6, 5})) << mask;
+    EXPECT_EQ(full.rowStatus[2], BasisStatus::basic) << mask;
+    for (int j = 0; j < lp.numCols; ++j) {
+      double d = lp.cost[j];
+      for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
+        d -= lp.value[p] * full.rowDual[lp.rowIndex[p]];
+      EXPECT_NEAR(full.reducedCost[j], d, 1e-12) << "column " << j << ", mask " << mask;
+    }
+    const auto basic = std::count(full.colStatus.begin(), full.colStatus.end(),
+                                  BasisStatus::basic) +
+                       std::count(full.rowStatus.begin(), full.rowStatus.end(), BasisStatus::basic);
+    EXPECT_EQ(basic, lp.numRows) << mask;
   }
 }
 

@@ -996,9 +996,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // From presolveDriver to ts_pstsol.
 
-using qztest::expectOptimal;
-using qztest::RoundTrip;
-
 TEST(PostsolveRoundTrip, FixedColumnRowSingletonAndColumnSingletonComeBackOptimal) {
   // min x1 - x2 + x3 + 2 x4
   //   row 1: 2 x1 + x4 = 7            (x4 fixed at 1 leaves 2 x1 = 6: x1 fixed at 3)
