@@ -55,12 +55,18 @@ void sharePartnerBasis(PostsolveContext& c, int j, int r, double pivot) {
   const int q = code / 4;
   if (q < 1 || q > c.n) return;
   if (c.basisFlag[q] != 0) return;  // q inside the bounds j gave it: both basic
-  const double fromLo = c.xVal[q] - c.colLo[q];
-  const double fromUp = c.colUp[q] - c.xVal[q];
+  // The bound nonbasic q sits at. Its reduced cost says it (positive at the
+  // lower bound, negative at the upper one); only a zero reduced cost leaves
+  // it to the nearer bound. The distances alone mislead when q was fixed
+  // after the move and its two bounds differ by a rounding residue.
   const double dq = c.dVal[q];
-  // q at a bound that came from j (on a tie, the side its reduced cost holds it at).
-  const bool atLowerFromJ = (code & 1) && (fromLo < fromUp || (fromLo == fromUp && dq > 0));
-  const bool atUpperFromJ = (code & 2) && (fromLo > fromUp || (fromLo == fromUp && dq < 0));
+  bool atLower;
+  if (std::fabs(dq) > c.zeroTol)
+    atLower = dq > 0;
+  else
+    atLower = c.xVal[q] - c.colLo[q] <= c.colUp[q] - c.xVal[q];
+  const bool atLowerFromJ = (code & 1) && atLower;
+  const bool atUpperFromJ = (code & 2) && !atLower;
   if (!atLowerFromJ && !atUpperFromJ) return;
   // j is the one at its bound: q becomes basic, and q's reduced cost moves into
   // the row's dual, which leaves it on j.

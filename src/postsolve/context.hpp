@@ -7,6 +7,8 @@
 // rowAct[i] - rowRhs[i] is the value its active part had then.
 #pragma once
 
+#include <cmath>
+
 #include "common/vec1.hpp"
 #include "qzpresolve.h"
 
@@ -16,6 +18,7 @@ struct PostsolveContext {
   int n = 0;
   int m = 0;
   double zeroTol = 0.0;
+  double feasTol = 0.0;
   double infValue = 0.0;
   double infBound = 0.0;
   bool scaleOn = false;
@@ -53,6 +56,10 @@ struct PostsolveContext {
   bool isRow(int item) const { return item > n; }
   // Whether the item was removed through the list (and not at the driver's start).
   bool listed(int item) const { return elimPos[item] >= 1 && elimPos[item] <= elimCount; }
+  // Whether value v sits at the finite bound b, within the feasibility tolerance.
+  bool near(double v, double b) const {
+    return b > -infBound && b < infBound && std::fabs(v - b) <= (std::fabs(b) + 1) * feasTol;
+  }
 
   // The entry of column j in row i (the first one in its area), 0 if none.
   double entry(int j, int i) const;

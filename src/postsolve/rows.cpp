@@ -50,9 +50,23 @@ void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
   c.dVal[j] = 0.0;
 }
 
+// A nonbasic x_j without reduced cost that sits at a bound the row gave it is
+// held there by the row, not by a bound of its own: the row is the nonbasic
+// one, or the basis would leave x_j off its own bounds.
 void singletonRow(PostsolveContext& c, int r, int j) {
-  if (std::fabs(c.rowUp[r]) > c.zeroTol && c.dVal[j] < 0) moveCostToRow(c, r, j, c.rowUp[r]);
-  if (std::fabs(c.rowLo[r]) > c.zeroTol && c.dVal[j] > 0) moveCostToRow(c, r, j, c.rowLo[r]);
+  const bool upFromRow = std::fabs(c.rowUp[r]) > c.zeroTol;
+  const bool loFromRow = std::fabs(c.rowLo[r]) > c.zeroTol;
+  if (std::fabs(c.dVal[j]) <= c.zeroTol) {
+    if (c.basisFlag[j] == 0) {
+      if (upFromRow && c.near(c.xVal[j], c.colUp[j]))
+        moveCostToRow(c, r, j, c.rowUp[r]);
+      else if (loFromRow && c.near(c.xVal[j], c.colLo[j]))
+        moveCostToRow(c, r, j, c.rowLo[r]);
+    }
+  } else {
+    if (upFromRow && c.dVal[j] < 0) moveCostToRow(c, r, j, c.rowUp[r]);
+    if (loFromRow && c.dVal[j] > 0) moveCostToRow(c, r, j, c.rowLo[r]);
+  }
   c.rowLo[r] = c.rowUp[r] = c.xRow[r];
 }
 
