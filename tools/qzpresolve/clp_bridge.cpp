@@ -130,6 +130,32 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   return res;
 }
 
+void loadInto(ClpSimplex& model, const qz::LP& lp) {
+  const CoinBounds b = coinBounds(lp);
+  model.setLogLevel(0);
+  model.loadProblem(lp.numCols, lp.numRows, lp.colStart.data(), lp.rowIndex.data(),
+                    lp.value.data(), b.colLower.data(), b.colUpper.data(), lp.cost.data(),
+                    b.rowLower.data(), b.rowUpper.data());
+}
+
+SolveStatus verdictOf(const ClpSimplex& model) {
+  switch (model.status()) {
+    case 0: return SolveStatus::optimal;
+    case 1: return SolveStatus::infeasible;
+    case 2: return SolveStatus::unbounded;
+    default: return SolveStatus::failed;
+  }
+}
+
+// The second opinion on an infeasible or unbounded verdict: primal simplex on
+// a fresh copy of the LP from CLP's own start, nothing taken from the first run.
+SolveStatus primalFromScratch(const qz::LP& lp) {
+  ClpSimplex model;
+  loadInto(model, lp);
+  model.primal();
+  return verdictOf(model);
+}
+
 std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
   std::string text = std::string(kind) + " " + std::to_string(index);
   if (names != nullptr && index < static_cast<int>(names->size()))
@@ -234,6 +260,7 @@ const char* toString(SolveStatus status) {
     case SolveStatus::infeasible: return "infeasible";
     case SolveStatus::unbounded: return "unbounded";
     case SolveStatus::failed: return "failed";
+    case SolveStatus::disputed: return "disputed";
   }
   return "unknown";
 }
@@ -243,12 +270,8 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   const int n = lp.numCols, m = lp.numRows;
   if (n == 0 || m == 0) return solveWithoutCLP(lp);
 
-  const CoinBounds b = coinBounds(lp);
   ClpSimplex model;
-  model.setLogLevel(0);
-  model.loadProblem(n, m, lp.colStart.data(), lp.rowIndex.data(), lp.value.data(),
-                    b.colLower.data(), b.colUpper.data(), lp.cost.data(), b.rowLower.data(),
-                    b.rowUpper.data());
+  loadInto(model, lp);
   if (startCols != nullptr && startRows != nullptr && static_cast<int>(startCols->size()) == n &&
       static_cast<int>(startRows->size()) == m) {
     double* x = model.primalColumnSolution();
@@ -273,11 +296,14 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
 
   SolveResult res;
   res.iterations = iterations;
-  switch (model.status()) {
-    case 0: res.status = SolveStatus::optimal; break;
-    case 1: res.status = SolveStatus::infeasible; break;
-    case 2: res.status = SolveStatus::unbounded; break;
-    default: res.status = SolveStatus::failed; break;
+  res.status = verdictOf(model);
+  if (res.status == SolveStatus::infeasible || res.status == SolveStatus::unbounded) {
+    const SolveStatus second = primalFromScratch(lp);
+    if (second != res.status) {
+      res.dispute = std::string("dual simplex: ") + toString(res.status) +
+                    ", primal simplex from scratch: " + toString(second);
+      res.status = SolveStatus::disputed;
+    }
   }
   qz::ReducedSolution& s = res.solution;
   s.x.assign(model.primalColumnSolution(), model.primalColumnSolution() + n);
@@ -288,6 +314,36 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   for (int j = 0; j < n; ++j) s.colStatus[j] = fromClp(model.getColumnStatus(j), s.reducedCost[j]);
   for (int i = 0; i < m; ++i) s.rowStatus[i] = fromClp(model.getRowStatus(i), s.rowDual[i]);
   res.objective = objectiveOf(lp, s.x);
+  return res;
+}
+
+WarmStart warmStart(const qz::LP& lp, const qz::Solution& start) {
+  const int n = lp.numCols, m = lp.numRows;
+  if (static_cast<int>(start.x.size()) != n || static_cast<int>(start.colStatus.size()) != n ||
+      static_cast<int>(start.rowActivity.size()) != m ||
+      static_cast<int>(start.rowStatus.size()) != m)
+    throw std::invalid_argument("the start solution's sizes do not match the LP");
+  WarmStart res;
+  if (n == 0 || m == 0) {
+    res.status = solveWithoutCLP(lp).status;
+    return res;
+  }
+  ClpSimplex model;
+  loadInto(model, lp);
+  model.scaling(0);
+  double* x = model.primalColumnSolution();
+  double* activity = model.primalRowSolution();
+  for (int j = 0; j < n; ++j) {
+    model.setColumnStatus(j, toClp(start.colStatus[j], lp.colLower[j], lp.colUpper[j]));
+    x[j] = start.x[j];
+  }
+  for (int i = 0; i < m; ++i) {
+    model.setRowStatus(i, toClp(start.rowStatus[i], lp.rowLower[i], lp.rowUpper[i]));
+    activity[i] = start.rowActivity[i];
+  }
+  model.primal();
+  res.status = verdictOf(model);
+  res.iterations = model.numberIterations();
   return res;
 }
 
