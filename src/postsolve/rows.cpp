@@ -38,8 +38,9 @@ void settleForcingDual(PostsolveContext& c, int t, int r) {
 }
 
 // One side of a singleton row a*x_j that moved x_j's bound (marker = the
-// coefficient). x_j at that bound with a reduced cost of the wrong sign for
-// its own bounds: the row is binding and takes the reduced cost as its dual.
+// coefficient). x_j sits at that bound: the row is binding and takes x_j's
+// reduced cost as its dual, and a nonbasic x_j swaps its place in the basis
+// with the row, so that no nonbasic x_j is left off its own bounds.
 void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
   if (c.basisFlag[j] == 0) {
     c.basisRow[r] = 0;
@@ -50,23 +51,16 @@ void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
   c.dVal[j] = 0.0;
 }
 
-// A nonbasic x_j without reduced cost that sits at a bound the row gave it is
-// held there by the row, not by a bound of its own: the row is the nonbasic
-// one, or the basis would leave x_j off its own bounds.
 void singletonRow(PostsolveContext& c, int r, int j) {
+  using Side = PostsolveContext::Side;
   const bool upFromRow = std::fabs(c.rowUp[r]) > c.zeroTol;
   const bool loFromRow = std::fabs(c.rowLo[r]) > c.zeroTol;
-  if (std::fabs(c.dVal[j]) <= c.zeroTol) {
-    if (c.basisFlag[j] == 0) {
-      if (upFromRow && c.near(c.xVal[j], c.colUp[j]))
-        moveCostToRow(c, r, j, c.rowUp[r]);
-      else if (loFromRow && c.near(c.xVal[j], c.colLo[j]))
-        moveCostToRow(c, r, j, c.rowLo[r]);
-    }
-  } else {
-    if (upFromRow && c.dVal[j] < 0) moveCostToRow(c, r, j, c.rowUp[r]);
-    if (loFromRow && c.dVal[j] > 0) moveCostToRow(c, r, j, c.rowLo[r]);
-  }
+  Side side = c.sideOf(c.xVal[j], c.colLo[j], c.colUp[j], c.dVal[j]);
+  if (side == Side::either) side = upFromRow ? Side::upper : Side::lower;
+  if (side == Side::upper && upFromRow)
+    moveCostToRow(c, r, j, c.rowUp[r]);
+  else if (side == Side::lower && loFromRow)
+    moveCostToRow(c, r, j, c.rowLo[r]);
   c.rowLo[r] = c.rowUp[r] = c.xRow[r];
 }
 

@@ -532,9 +532,10 @@ INSTANTIATE_TEST_SUITE_P(
         PartnerDualCase{"PartnerLeftFixed", 1, 0, 3.5, 0.5, 0.5, 0.5, 2, 3.5, 3, -2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The partner x2 sits where its reduced cost says, even when its value is a
-// hair nearer the other bound: x2 was left fixed after the move, its two
-// bounds a rounding residue apart (0.5 and the double just below it).
+// The bound the partner x2 sits at. When x2 was left fixed after the move,
+// its two bounds a rounding residue apart (0.5 and the double next to it),
+// its value sits at both and its reduced cost says which one, even when the
+// value is a hair nearer the other.
 struct PartnerSideCase {
   const char* name;
   double lo2, up2, x2, d2;  // x1 gave x2 its lower bound
@@ -574,7 +575,10 @@ INSTANTIATE_TEST_SUITE_P(
                         1, 0, 1},
         // d2 > 0: x2 is at the lower bound from x1, so x1 is at its bound.
         PartnerSideCase{"AtTheLowerBoundFromTheSingleton", 0.5, 0.5000000000000001,
-                        0.5000000000000001, 2, 0, 1, 3}),
+                        0.5000000000000001, 2, 0, 1, 3},
+        // x2 clearly at its own upper bound 1: the value decides, and a reduced
+        // cost of the other sign is noise.
+        PartnerSideCase{"NoiseAtItsOwnUpperBound", 0.5, 1, 1, 1e-14, 1, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -648,6 +652,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PostsolveDualCheckWithoutRatio,
 struct SingletonCase {
   const char* name;
   double a;               // the stored entry
+  double lo1, up1;        // x1's bounds in the reduced LP
   double loMark, upMark;  // the record
   double x1, d1;
   int basis1;
@@ -666,7 +671,7 @@ TEST_P(PostsolveRowSingletons, BindingRowTakesTheColumnsReducedCost) {
   const SingletonCase& c = GetParam();
   Records r(1, 1);
   r.area(1, {{1, c.a}});
-  r.colBounds(1, 0, 10).rowBounds(1, c.loMark, c.upMark);
+  r.colBounds(1, c.lo1, c.up1).rowBounds(1, c.loMark, c.upMark);
   r.rowStatus(1) = -13 - 1;
   r.list({2});
   r.x(1) = c.x1;
@@ -688,23 +693,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PostsolveRowSingletons,
     ::testing::Values(
         // 2 x1 <= 6 made x1 <= 3; cost -1 pushes x1 there: y = -1/2.
-        SingletonCase{"UpperBoundFromTheRow", 2, 0, 2, 3, -1, 0, 1, 0, -0.5, 0, 1, 0},
+        SingletonCase{"UpperBoundFromTheRow", 2, 0, 3, 0, 2, 3, -1, 0, 1, 0, -0.5, 0, 1, 0},
         // -2 x1 <= -4 made x1 >= 2; cost 1 pushes x1 there: y = 1/-2.
-        SingletonCase{"LowerBoundFromTheRow", -2, -2, 0, 2, 1, 0, 1, 0, -0.5, 0, 1, 0},
+        SingletonCase{"LowerBoundFromTheRow", -2, 2, 10, -2, 0, 2, 1, 0, 1, 0, -0.5, 0, 1, 0},
         // The row moved no bound: it is basic with dual 0.
-        SingletonCase{"NothingMoved", 1, 0, 0, 0, 2, 0, 1, 0, 0, 1, 0, 2},
+        SingletonCase{"NothingMoved", 1, 0, 10, 0, 0, 0, 2, 0, 1, 0, 0, 1, 0, 2},
         // The cost pulls away from the row's bound: the row is not binding.
-        SingletonCase{"CostAgainstTheRow", 2, 0, 2, 0, 1, 0, 1, 0, 0, 1, 0, 1},
+        SingletonCase{"CostAgainstTheRow", 2, 0, 3, 0, 2, 0, 1, 0, 1, 0, 0, 1, 0, 1},
+        // A reduced cost of the wrong sign for where x1 is, as noise: x1 sits at
+        // its own lower bound, far from the row's bound, and the row stays basic.
+        SingletonCase{"NoiseAwayFromTheRowsBound", 2, 0, 3, 0, 2, 0, -1e-14, 0, 1, 0, 0, 1, 0,
+                      -1e-14},
         // Column scaled by 2: stored entry 1, marker 1*2, reduced cost -1/2.
-        SingletonCase{"Scaled", 1, 0, 2, 6, -0.5, 0, 2, 1, -0.5, 0, 1, 0},
-        SingletonCase{"ScaleFactorsIgnored", 1, 0, 2, 6, -0.5, 0, 2, 0, -0.25, 0, 1, 0},
-        // No reduced cost, x1 nonbasic at the bound the row gave it (x1's slots
-        // are [0, 10]): the row binds and x1 is basic.
-        SingletonCase{"NoCostAtTheUpperBoundFromTheRow", 2, 0, 2, 10, 0, 0, 1, 0, 0, 0, 1, 0},
-        SingletonCase{"NoCostAtTheLowerBoundFromTheRow", -2, -2, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+        SingletonCase{"Scaled", 1, 0, 6, 0, 2, 6, -0.5, 0, 2, 1, -0.5, 0, 1, 0},
+        SingletonCase{"ScaleFactorsIgnored", 1, 0, 6, 0, 2, 6, -0.5, 0, 2, 0, -0.25, 0, 1, 0},
+        // No reduced cost, x1 nonbasic at the bound the row gave it: the row
+        // binds and x1 is basic.
+        SingletonCase{"NoCostAtTheUpperBoundFromTheRow", 2, 0, 3, 0, 2, 3, 0, 0, 1, 0, 0, 0, 1, 0},
+        SingletonCase{"NoCostAtTheLowerBoundFromTheRow", -2, 2, 10, -2, 0, 2, 0, 0, 1, 0, 0, 0, 1,
+                      0},
         // No reduced cost, x1 at a bound of its own: nothing moves.
-        SingletonCase{"NoCostAtItsOwnBound", 2, 0, 2, 0, 0, 0, 1, 0, 0, 1, 0, 0},
-        SingletonCase{"NoCostBasic", 2, 0, 2, 10, 0, 1, 1, 0, 0, 1, 1, 0}),
+        SingletonCase{"NoCostAtItsOwnBound", 2, 0, 3, 0, 2, 0, 0, 0, 1, 0, 0, 1, 0, 0},
+        SingletonCase{"NoCostBasic", 2, 0, 3, 0, 2, 3, 0, 1, 1, 0, 0, 1, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PostsolveRowSingletons, ColumnFixedWithItsRowIsRestoredFirst) {
