@@ -65,6 +65,8 @@ TEST(ClpBridgeVerdict, FeasibleLPIsNeverReportedInfeasible) {
   }
 }
 
+// Verdicts that both runs agree on stand; an LP without columns is decided
+// without CLP.
 struct VerdictCase {
   const char* name;
   qz::LP lp;
@@ -73,9 +75,9 @@ struct VerdictCase {
 
 void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
-class ClpBridgeConfirmedVerdict : public ::testing::TestWithParam<VerdictCase> {};
+class ClpBridgeVerdicts : public ::testing::TestWithParam<VerdictCase> {};
 
-TEST_P(ClpBridgeConfirmedVerdict, StandsWhenBothRunsAgree) {
+TEST_P(ClpBridgeVerdicts, IsTheLPsOwn) {
   const VerdictCase& c = GetParam();
   const qzclp::SolveResult r = qzclp::solve(c.lp);
   EXPECT_EQ(r.status, c.expected) << qzclp::toString(r.status) << ": " << r.dispute;
@@ -83,7 +85,7 @@ TEST_P(ClpBridgeConfirmedVerdict, StandsWhenBothRunsAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ClpBridgeConfirmedVerdict,
+    Cases, ClpBridgeVerdicts,
     ::testing::Values(
         // x1 + x2 >= 3 with x1, x2 in [0, 1].
         VerdictCase{"Infeasible",
@@ -93,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"Unbounded",
                     denseLp({{1, -1}, {1, 1}}, {-kInf, 0}, {1, kInf}, {0, 0}, {kInf, kInf},
                             {-1, 0}),
-                    qzclp::SolveStatus::unbounded}),
+                    qzclp::SolveStatus::unbounded},
+        // A row without columns, as presolve leaves one: feasible when 0 is
+        // within its bounds up to a rounding residue.
+        VerdictCase{"RowWithoutColumnsAtAResidue", denseLp({{}}, {-kInf}, {-1.1102230246251565e-16},
+                                                           {}, {}, {}),
+                    qzclp::SolveStatus::optimal},
+        VerdictCase{"RowWithoutColumnsOutOfReach", denseLp({{}}, {-kInf}, {-1e-3}, {}, {}, {}),
+                    qzclp::SolveStatus::infeasible}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // min -x1 - x2 subject to x1 + 2 x2 <= 4 (row 0), 3 x1 + x2 <= 6 (row 1),

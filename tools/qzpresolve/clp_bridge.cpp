@@ -16,6 +16,8 @@ namespace qzclp {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// CLP's default primal tolerance, for the LPs solved without CLP.
+constexpr double kPrimalTolerance = 1e-7;
 
 // Keeps CoinMpsIO's messages instead of printing them; the first warning or
 // error is the one the caller reports.
@@ -95,7 +97,9 @@ double objectiveOf(const qz::LP& lp, const std::vector<double>& x) {
 }
 
 // An LP without rows is solved column by column; one without columns only
-// asks whether 0 lies within every row's bounds. Every row is basic.
+// asks whether 0 lies within every row's bounds (as CLP would, within its
+// primal tolerance: a presolved row may keep a rounding residue of its
+// bounds). Every row is basic.
 SolveResult solveWithoutCLP(const qz::LP& lp) {
   SolveResult res;
   qz::ReducedSolution& s = res.solution;
@@ -107,10 +111,11 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   s.rowStatus.assign(m, qz::BasisStatus::basic);
   res.status = SolveStatus::optimal;
   for (int i = 0; i < m; ++i)
-    if (lp.rowLower[i] > 0 || lp.rowUpper[i] < 0) res.status = SolveStatus::infeasible;
+    if (lp.rowLower[i] > kPrimalTolerance || lp.rowUpper[i] < -kPrimalTolerance)
+      res.status = SolveStatus::infeasible;
   for (int j = 0; j < n && res.status == SolveStatus::optimal; ++j) {
     const double lo = lp.colLower[j], up = lp.colUpper[j], c = lp.cost[j];
-    if (lo > up) {
+    if (lo > up + kPrimalTolerance) {
       res.status = SolveStatus::infeasible;
     } else if ((c > 0 && std::isinf(lo)) || (c < 0 && std::isinf(up))) {
       res.status = SolveStatus::unbounded;
