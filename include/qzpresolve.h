@@ -267,9 +267,9 @@ QZ_EXPORT void presolveDriver(
  * obj[j] times the value of each column taken out here.
  *
  * A column taken out here is not in elimList: before ts_pstsol the caller
- * gives it its value (the finite bound its cost favours; with a zero cost the
- * feasible value nearest 0) in xVal, its reduced cost obj[j] in dVal, and a
- * nonbasic status (0).
+ * gives it its value (the finite bound its cost favours; with a zero cost its
+ * finite bound nearer to 0, the lower one on a tie, and 0 for a free column)
+ * in xVal, its reduced cost obj[j] in dVal, and a nonbasic status (0).
  */
 QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
                                    const double *lo, const double *up,

@@ -180,9 +180,10 @@ struct Solution {
 //     a copy of presolve's status array whose removed items keep their codes;
 //     rowRhs starts as a copy of the rowShift array the driver returned; a
 //     column permuteInactiveRows took out (QZ_STATUS_EMPTY_COLUMN) gets the
-//     value of the bound its cost favours (zero cost: the feasible value
-//     nearest 0), its cost as reduced cost and status 0. Its cost times that
-//     value is part of the reduced LP's objOffset.
+//     value of the bound its cost favours (zero cost: its finite bound nearer
+//     to 0, the lower one on a tie, 0 when it is free), its cost as reduced
+//     cost and status 0. Its cost times that value is part of the reduced
+//     LP's objOffset.
 //   - ts_pstsol restores the records in lo, up and obj in place; the
 //     Presolver hands it copies so that postsolve can be repeated.
 //   - After ts_pstsol, in original units: x_j = xVal[j] / scale[j],

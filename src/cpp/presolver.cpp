@@ -99,14 +99,18 @@ BasisStatus nonbasicStatus(double value, double lower, double upper, double dual
 }
 
 // The value of a column without active entries: the bound its cost favours;
-// with a zero cost the feasible value nearest to 0. (A favoured bound that is
-// infinite makes the LP unbounded, which permuteInactiveRows reports.)
+// with a zero cost its finite bound nearer to 0 (the lower one on a tie), 0
+// only for a free column. A nonbasic column of a basis sits at a bound: a
+// value between them would leave the basis one simplex step short of a
+// vertex. (A favoured bound that is infinite makes the LP unbounded, which
+// permuteInactiveRows reports.)
 double emptyColumnValue(double cost, double lower, double upper, double infBound) {
   const bool lowerFinite = lower > -infBound, upperFinite = upper < infBound;
   if (cost > 0 && lowerFinite) return lower;
   if (cost < 0 && upperFinite) return upper;
-  if (lowerFinite && lower > 0) return lower;
-  if (upperFinite && upper < 0) return upper;
+  if (lowerFinite && upperFinite) return std::fabs(upper) < std::fabs(lower) ? upper : lower;
+  if (lowerFinite) return lower;
+  if (upperFinite) return upper;
   return 0.0;
 }
 

@@ -85,6 +85,20 @@ void layOutActiveParts(const PresolveParams& p, Model& md) {
 // scaling run is not carried: its method counts as 0.
 constexpr int kAggregatorSteps = 0;
 
+// A column whose bounds meet within fixTol leaves the problem at one value,
+// its upper bound: the shifts of its rows still in the problem and the
+// objective constant take that value, and both bound slots hold it, so that
+// postsolve gives the column the very value the reduced problem was built with.
+void shiftOutFixedColumn(Model& md, int j) {
+  const double v = md.up[j];
+  md.lo[j] = v;
+  for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q) {
+    const int i = md.rowIdx[q];
+    if (md.rowActive(i)) md.rowShift[i] -= v * md.colVal[q];
+  }
+  *md.objConst += v * md.obj[j];
+}
+
 long countRemoved(const Model& md) {
   long count = 0;
   for (int k = 1; k <= md.n + md.m; ++k)
@@ -164,9 +178,10 @@ void finalReport(PresolveParams& p, const Model& md, int* colCount, int* rowsRem
   for (int j = 1; j <= n; ++j) cc[j] = md.columnActive(j) ? md.colEnd[j] - md.colBeg[j] + 1 : 0;
 
   // Bounds crossed by no more than the feasibility tolerance are closed on the
-  // one of smaller magnitude.
+  // one of smaller magnitude. An item reported infeasible keeps the bounds that
+  // prove it.
   for (int k = 1; k <= n + m; ++k) {
-    if (md.status[k] < -1) continue;
+    if (md.status[k] < -1 || md.status[k] == 3) continue;
     const double lo = md.lo[k];
     const double up = md.up[k];
     if (lo > up && lo - up < (std::fmin(std::fabs(lo), std::fabs(up)) + 1) * p.feasTol) {
@@ -281,12 +296,10 @@ extern "C" QZ_EXPORT void presolveDriver(
       *resultCode = 4;
       consistent = false;
     } else if (isFixed(md.lo[j], md.up[j], p.fixTol)) {
-      // A fixed column leaves at its upper bound and keeps both bounds.
+      // Every row is still in the problem here, so the whole area is shifted.
       md.boundCode[j] = 1;
       md.status[j] = -3;
-      for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q)
-        md.rowShift[md.rowIdx[q]] -= md.up[j] * md.colVal[q];
-      *md.objConst += md.obj[j] * md.up[j];
+      shiftOutFixedColumn(md, j);
     }
   }
   Vec1<int> eq(rowEq);
@@ -313,15 +326,11 @@ extern "C" QZ_EXPORT void presolveDriver(
     runMainLoop(p, md, ps, act, value, rowIdxCap, colIdxCap);
 
     if (*resultCode == 0 && p.procMask > 0) {
-      // Columns the passes left with no room are removed at their upper bound.
+      // Columns the passes left with no room are removed.
       for (int j = 1; j <= n; ++j) {
         if (!md.columnActive(j) || !isFixed(md.lo[j], md.up[j], p.fixTol)) continue;
         recordRemoval(md, j, -8);
-        for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q) {
-          const int i = md.rowIdx[q];
-          if (md.rowActive(i)) md.rowShift[i] -= md.up[j] * md.colVal[q];
-        }
-        *md.objConst += md.up[j] * md.obj[j];
+        shiftOutFixedColumn(md, j);
       }
     }
     if (*resultCode == 0) {

@@ -7,6 +7,8 @@
 // rowAct[i] - rowRhs[i] is the value its active part had then.
 #pragma once
 
+#include <cmath>
+
 #include "common/vec1.hpp"
 #include "qzpresolve.h"
 
@@ -16,6 +18,7 @@ struct PostsolveContext {
   int n = 0;
   int m = 0;
   double zeroTol = 0.0;
+  double feasTol = 0.0;
   double infValue = 0.0;
   double infBound = 0.0;
   bool scaleOn = false;
@@ -53,6 +56,28 @@ struct PostsolveContext {
   bool isRow(int item) const { return item > n; }
   // Whether the item was removed through the list (and not at the driver's start).
   bool listed(int item) const { return elimPos[item] >= 1 && elimPos[item] <= elimCount; }
+  // Whether value v sits at the finite bound b, within the feasibility tolerance.
+  bool near(double v, double b) const {
+    return b > -infBound && b < infBound && std::fabs(v - b) <= (std::fabs(b) + 1) * feasTol;
+  }
+  // The bound of [lo, up] that a nonbasic value v sits at. The value decides;
+  // where it sits at both (a fixed item) the sign of its reduced cost d does,
+  // and with d = 0 either bound will do. The sign of d alone is not enough:
+  // a solver leaves noise of either sign in the reduced costs of nonbasic
+  // items, and the two bounds of an item fixed by rounding lie a residue apart.
+  enum class Side { none, lower, upper, either };
+  Side sideOf(double v, double lo, double up, double d) const {
+    const bool atLo = near(v, lo);
+    const bool atUp = near(v, up);
+    if (atLo && atUp) {
+      if (d > zeroTol) return Side::lower;
+      if (d < -zeroTol) return Side::upper;
+      return Side::either;
+    }
+    if (atLo) return Side::lower;
+    if (atUp) return Side::upper;
+    return Side::none;
+  }
 
   // The entry of column j in row i (the first one in its area), 0 if none.
   double entry(int j, int i) const;

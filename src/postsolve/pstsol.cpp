@@ -107,6 +107,7 @@ extern "C" void ts_pstsol(PresolveParams* params, const int* colStart, const int
   c.n = params->numCols;
   c.m = params->numRows;
   c.zeroTol = params->zeroTol;
+  c.feasTol = params->feasTol;
   c.infValue = params->infValue;
   c.infBound = params->infBound;
   c.scaleOn = scaleOn > 0;

@@ -50,8 +50,9 @@ void settleForcingDual(PostsolveContext& c, int t, int r) {
 }
 
 // One side of a singleton row a*x_j that moved x_j's bound (marker = the
-// coefficient). x_j at that bound with a reduced cost of the wrong sign for
-// its own bounds: the row is binding and takes the reduced cost as its dual.
+// coefficient). x_j sits at that bound: the row is binding and takes x_j's
+// reduced cost as its dual, and a nonbasic x_j swaps its place in the basis
+// with the row, so that no nonbasic x_j is left off its own bounds.
 void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
   if (c.basisFlag[j] == 0) {
     c.basisRow[r] = 0;
@@ -63,8 +64,15 @@ void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
 }
 
 void singletonRow(PostsolveContext& c, int r, int j) {
-  if (std::fabs(c.rowUp[r]) > c.zeroTol && c.dVal[j] < 0) moveCostToRow(c, r, j, c.rowUp[r]);
-  if (std::fabs(c.rowLo[r]) > c.zeroTol && c.dVal[j] > 0) moveCostToRow(c, r, j, c.rowLo[r]);
+  using Side = PostsolveContext::Side;
+  const bool upFromRow = std::fabs(c.rowUp[r]) > c.zeroTol;
+  const bool loFromRow = std::fabs(c.rowLo[r]) > c.zeroTol;
+  Side side = c.sideOf(c.xVal[j], c.colLo[j], c.colUp[j], c.dVal[j]);
+  if (side == Side::either) side = upFromRow ? Side::upper : Side::lower;
+  if (side == Side::upper && upFromRow)
+    moveCostToRow(c, r, j, c.rowUp[r]);
+  else if (side == Side::lower && loFromRow)
+    moveCostToRow(c, r, j, c.rowLo[r]);
   c.rowLo[r] = c.rowUp[r] = c.xRow[r];
 }
 

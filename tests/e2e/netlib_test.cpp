@@ -1,5 +1,9 @@
 // Every Netlib model through presolve, CLP on the reduced LP and postsolve,
-// checked against the original model and its known optimum.
+// checked against the original model and its known optimum, and the
+// postsolved basis handed back to CLP on the original model: an optimal
+// basis needs no further simplex iteration. Each configuration of reductions
+// and bound mode is one test; each model prints one line with its sizes
+// before -> after and the iterations of that warm start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,22 +21,60 @@
 #include "model_set.hpp"
 #include "qzpresolve.hpp"
 
-namespace qz {
-// Test names and failure messages show the mode by name.
-void PrintTo(BoundMode mode, std::ostream* os) { *os << "bound mode " << static_cast<int>(mode); }
-}  // namespace qz
-
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr double kTolerance = 1e-6;
 
-std::string sizes(const qz::LP& lp) {
-  return std::to_string(lp.numRows) + "x" + std::to_string(lp.numCols);
+// CLP's primal simplex, started on the original model from the postsolved
+// basis and values, may take at most this many iterations. An optimal basis
+// needs none, and every model needs none today; the slack is a handful, for
+// ties that CLP's tolerances may break another way.
+constexpr int kMaxWarmStartIterations = 3;
+
+// One configuration of the round trip: the reductions and the bound mode.
+struct Config {
+  int procedureMask;
+  qz::BoundMode boundMode;
+};
+
+void PrintTo(const Config& c, std::ostream* os) {
+  *os << "mask " << c.procedureMask << ", bound mode " << static_cast<int>(c.boundMode);
 }
 
-class NetlibRoundTrip : public ::testing::TestWithParam<qz::BoundMode> {};
+std::string configName(const ::testing::TestParamInfo<Config>& info) {
+  std::string mode = "Unknown";
+  switch (info.param.boundMode) {
+    case qz::BoundMode::keep: mode = "Keep"; break;
+    case qz::BoundMode::tighten: mode = "Tighten"; break;
+    case qz::BoundMode::relax: mode = "Relax"; break;
+  }
+  return "Mask" + std::to_string(info.param.procedureMask) + "_" + mode;
+}
+
+// Rows, columns and nonzeros of an LP, and their sums over the models.
+struct Size {
+  long rows = 0, cols = 0, nonzeros = 0;
+  Size& operator+=(const Size& o) {
+    rows += o.rows;
+    cols += o.cols;
+    nonzeros += o.nonzeros;
+    return *this;
+  }
+};
+
+Size sizeOf(const qz::LP& lp) {
+  return {lp.numRows, lp.numCols, lp.colStart.empty() ? 0L : lp.colStart[lp.numCols]};
+}
+
+std::string text(const Size& s) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%5ld %6ld %7ld", s.rows, s.cols, s.nonzeros);
+  return line;
+}
+
+class NetlibRoundTrip : public ::testing::TestWithParam<Config> {};
 
 TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   const fs::path dir = qzclp::findModelDir(QZ_DEFAULT_NETLIB_DIR);
@@ -51,27 +93,36 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   const std::map<std::string, double> optima = qzclp::readOptima(dir / "optima.csv");
   const std::map<std::string, fs::path> models = qzclp::modelFiles(dir);
   ASSERT_FALSE(models.empty()) << "no MPS model in " << dir;
-  const int mode = static_cast<int>(GetParam());
+  const int mode = static_cast<int>(GetParam().boundMode);
+  const int mask = GetParam().procedureMask;
   int passed = 0;
+  Size totalBefore, totalAfter;
+  int warmModels = 0;  // models whose warm start needs any iteration
+  long warmTotal = 0;
+  std::printf("%-10s %4s %4s  %5s %6s %7s -> %5s %6s %7s  %20s  %4s  %s\n", "model", "mask", "mode",
+              "rows", "cols", "nnz", "rows", "cols", "nnz", "objective", "warm", "status");
 
   for (const auto& [name, file] : models) {
     std::string status = "ok";
     auto failCheck = [&](const std::string& what) {
-      ADD_FAILURE() << name << " (bound mode " << mode << "): " << what;
+      ADD_FAILURE() << name << " (mask " << mask << ", bound mode " << mode << "): " << what;
       if (status == "ok") status = what.substr(0, what.find(':'));
     };
     const auto optimum = optima.find(name);
-    std::string before = "-", after = "-";
+    Size before, after;
+    bool reduced = false;
     double objective = NAN;
+    int warm = -1;
     if (optimum == optima.end() && knownOptima) failCheck("no optimum in optima.csv");
     qzclp::MpsModel model;
     qz::Options options;
-    options.boundMode = GetParam();
+    options.procedureMask = mask;
+    options.boundMode = GetParam().boundMode;
     qz::Presolver presolver(options);
     qz::Outcome outcome = qz::Outcome::none;
     try {
       model = qzclp::readMps(file.string());
-      before = sizes(model.lp);
+      before = sizeOf(model.lp);
       outcome = presolver.presolve(model.lp);
     } catch (const std::exception& e) {
       failCheck(std::string("read/presolve: ") + e.what());
@@ -82,10 +133,14 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
       failCheck(std::string("presolve: outcome ") + qz::toString(outcome));
     } else {
       try {
-        after = sizes(presolver.reduced());
+        after = sizeOf(presolver.reduced());
+        reduced = true;
         const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
         if (solved.status != qzclp::SolveStatus::optimal) {
-          failCheck(std::string("CLP: ") + qzclp::toString(solved.status) + " on the reduced LP");
+          std::string what =
+              std::string("CLP: ") + qzclp::toString(solved.status) + " on the reduced LP";
+          if (!solved.dispute.empty()) what += " (" + solved.dispute + ")";
+          failCheck(what);
         } else {
           const qz::Solution full = presolver.postsolve(solved.solution);
           objective = full.objective;
@@ -108,29 +163,46 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
           if (v.dualResidual > kTolerance) failCheck("d=c-A'y: " + v.summary());
           if (v.dualSignViolation > kTolerance) failCheck("dual signs: " + v.summary());
           if (v.basicCount != v.expectedBasic) failCheck("basis: " + v.summary());
+          // The postsolved basis should be optimal for the original model.
+          const qzclp::WarmStart restart = qzclp::warmStart(model.lp, full);
+          warm = restart.iterations;
+          if (restart.status != qzclp::SolveStatus::optimal)
+            failCheck(std::string("warm start: ") + qzclp::toString(restart.status));
+          if (warm > kMaxWarmStartIterations)
+            failCheck("warm start: " + std::to_string(warm) + " iterations, more than " +
+                      std::to_string(kMaxWarmStartIterations));
+          if (warm > 0) ++warmModels;
+          warmTotal += warm;
         }
       } catch (const std::exception& e) {
         failCheck(std::string("solve/postsolve: ") + e.what());
       }
     }
     if (status == "ok") ++passed;
-    std::printf("%-10s mode %d  %11s -> %-11s  %20.12e  %s\n", name.c_str(), mode,
-                before.c_str(), after.c_str(), objective, status.c_str());
+    if (reduced) {
+      totalBefore += before;
+      totalAfter += after;
+    }
+    const std::string warmText = warm < 0 ? "-" : std::to_string(warm);
+    std::printf("%-10s %4d %4d  %s -> %s  %20.12e  %4s  %s\n", name.c_str(), mask, mode,
+                text(before).c_str(), reduced ? text(after).c_str() : "    -      -       -",
+                objective, warmText.c_str(), status.c_str());
     std::fflush(stdout);
   }
-  std::printf("bound mode %d: %d of %zu models passed\n", mode, passed, models.size());
+  std::printf("mask %d, bound mode %d: %d of %zu models passed; rows %ld -> %ld, columns %ld -> "
+              "%ld, nonzeros %ld -> %ld; warm start: %d models need %ld iterations\n",
+              mask, mode, passed, models.size(), totalBefore.rows, totalAfter.rows,
+              totalBefore.cols, totalAfter.cols, totalBefore.nonzeros, totalAfter.nonzeros,
+              warmModels, warmTotal);
 }
 
-INSTANTIATE_TEST_SUITE_P(BoundModes, NetlibRoundTrip,
-                         ::testing::Values(qz::BoundMode::keep, qz::BoundMode::tighten,
-                                           qz::BoundMode::relax),
-                         [](const ::testing::TestParamInfo<qz::BoundMode>& info) {
-                           switch (info.param) {
-                             case qz::BoundMode::keep: return std::string("Keep");
-                             case qz::BoundMode::tighten: return std::string("Tighten");
-                             case qz::BoundMode::relax: return std::string("Relax");
-                           }
-                           return std::string("Unknown");
-                         });
+// The library's default reductions (383) and the set without the dual checks
+// and the aggregator (231 = 1 + 2 + 4 + 32 + 64 + 128), in every bound mode.
+INSTANTIATE_TEST_SUITE_P(
+    Configs, NetlibRoundTrip,
+    ::testing::Values(Config{383, qz::BoundMode::keep}, Config{383, qz::BoundMode::tighten},
+                      Config{383, qz::BoundMode::relax}, Config{231, qz::BoundMode::keep},
+                      Config{231, qz::BoundMode::tighten}, Config{231, qz::BoundMode::relax}),
+    configName);
 
 }  // namespace

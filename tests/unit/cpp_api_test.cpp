@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -491,5 +492,37 @@ TEST(CppApiEmpty, NothingLeftStillPostsolves) {
     EXPECT_DOUBLE_EQ(full.objective, c.objective);
   }
 }
+
+// A column without cost and without entries is nonbasic at a bound, the one
+// nearer to 0, so that the basis is a vertex; only a free column stays at 0.
+struct ZeroCostCase {
+  const char* name;
+  double lower, upper, value;
+  BasisStatus status;
+};
+
+void PrintTo(const ZeroCostCase& c, std::ostream* os) { *os << c.name; }
+
+class CppApiZeroCostColumn : public ::testing::TestWithParam<ZeroCostCase> {};
+
+TEST_P(CppApiZeroCostColumn, SitsAtTheBoundNearerToZero) {
+  const ZeroCostCase& c = GetParam();
+  const qz::LP lp = makeLP({{0, c.lower, c.upper, {}}}, {});
+  qz::Presolver presolver;
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
+  const qz::Solution full = presolver.postsolve(qz::ReducedSolution{});
+  EXPECT_EQ(full.x, std::vector<double>({c.value}));
+  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>({c.status}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, CppApiZeroCostColumn,
+    ::testing::Values(ZeroCostCase{"LowerNearer", -1, 2, -1, BasisStatus::atLower},
+                      ZeroCostCase{"UpperNearer", -3, 0.5, 0.5, BasisStatus::atUpper},
+                      ZeroCostCase{"TieTakesTheLower", -2, 2, -2, BasisStatus::atLower},
+                      ZeroCostCase{"OnlyUpperFinite", -kInf, 4, 4, BasisStatus::atUpper},
+                      ZeroCostCase{"OnlyLowerFinite", -3, kInf, -3, BasisStatus::atLower},
+                      ZeroCostCase{"Free", -kInf, kInf, 0, BasisStatus::superbasic}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST_P(DriverFixedColumn, LeavesAtItsUpperBoundWhenTheBoundsMeet) {
   EXPECT_EQ(ws.boundCode(1), c.fixed ? 1 : 0);
   EXPECT_EQ(ws.rowShift(1), c.fixed ? -2 * c.up : 0.0);
   EXPECT_EQ(ws.objConst, c.fixed ? 3 * c.up : 0.0);
-  EXPECT_EQ(ws.lo(1), c.lo);
+  // A fixed column holds the value it left at in both slots.
+  EXPECT_EQ(ws.lo(1), c.fixed ? c.up : c.lo);
   EXPECT_EQ(ws.up(1), c.up);
   EXPECT_EQ(ws.elimCount, 0);
 }
@@ -304,6 +305,41 @@ TEST(DriverBoundCheck, CrossingWithinFeasibilityToleranceIsNotInconsistent) {
   EXPECT_EQ(ws.messages(), reportLines(1, 1, 0, 1, 1));
 }
 
+// Bounds crossed by more than feasTol, but by less than the relative
+// tolerance of the final closing step: the item reported inconsistent keeps
+// the bounds the caller gave, which are what proves the LP infeasible.
+struct InconsistentCase {
+  std::string name;
+  bool onRow;
+  std::string message;
+};
+
+void PrintTo(const InconsistentCase& c, std::ostream* os) { *os << c.name; }
+
+class InconsistentBounds : public testing::TestWithParam<InconsistentCase> {};
+
+TEST_P(InconsistentBounds, StayAsTheCallerGaveThem) {
+  const InconsistentCase& c = GetParam();
+  const double lo = 1e6 + 1e-3, up = 1e6;
+  Lp lp({{1}});
+  lp.row(1, 0, 2e6).col(1, 0, 2e6);
+  if (c.onRow) lp.row(1, lo, up); else lp.col(1, lo, up);
+  Workspace ws(lp);
+  ws.runDriver();
+  const int item = c.onRow ? 2 : 1;
+  EXPECT_EQ(ws.resultCode, 4);
+  EXPECT_EQ(ws.status(item), 3);
+  EXPECT_EQ(ws.lo(item), lo);
+  EXPECT_EQ(ws.up(item), up);
+  EXPECT_EQ(ws.messages(), Lines{c.message} + reportLines(1, 1, 0, 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, InconsistentBounds,
+    testing::Values(InconsistentCase{"Column", false, "Inconsistent bounds on variable 1"},
+                    InconsistentCase{"Row", true, "Inconsistent bounds on constraint 1"}),
+    [](const auto& info) { return info.param.name; });
+
 struct CrossingCase {
   std::string name;
   bool onRow;
@@ -335,8 +371,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CrossingCase{"TieTakesTheLowerBound", false, 3e-9, -3e-9, 3e-9, 3e-9},
                     CrossingCase{"Row", true, 1 + 5e-9, 1, 1, 1},
                     CrossingCase{"NotCrossed", false, 0, 1, 0, 1},
-                    // A column fixed at the start is removed and keeps its bounds.
-                    CrossingCase{"RemovedColumnKeepsThem", false, 1 + 1e-11, 1, 1 + 1e-11, 1}),
+                    // A column fixed at the start is removed at its upper bound,
+                    // which both slots hold.
+                    CrossingCase{"RemovedColumnHoldsItsValue", false, 1 + 1e-11, 1, 1, 1}),
     [](const auto& info) { return info.param.name; });
 
 // x4 is free, x1 fixed, row 3 free. With or without a pass the report counts
@@ -647,7 +684,7 @@ TEST(DriverAfterLoop, ColumnLeftFixedByThePassIsRemoved) {
   EXPECT_EQ(ws.rowStatus(1), -14);
   EXPECT_EQ(ws.status(1), -8);
   EXPECT_EQ(ws.eliminated(), (std::vector<int>{3, 1}));
-  EXPECT_EQ(ws.lo(1), 1.0);
+  EXPECT_EQ(ws.lo(1), top);  // the value it left at, in both slots
   EXPECT_EQ(ws.up(1), top);
   EXPECT_EQ(ws.rowShift(1), 0.0);  // row 1 is no longer active
   EXPECT_EQ(ws.rowShift(2), -top);

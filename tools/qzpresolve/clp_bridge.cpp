@@ -26,6 +26,8 @@ namespace qzclp {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// CLP's default primal tolerance, for the LPs solved without CLP.
+constexpr double kPrimalTolerance = 1e-7;
 
 // CoinMpsIO's message for a card it cannot take, with the line number and the
 // card as its fields.
@@ -192,7 +194,9 @@ double objectiveOf(const qz::LP& lp, const std::vector<double>& x) {
 }
 
 // An LP without rows is solved column by column; one without columns only
-// asks whether 0 lies within every row's bounds. Every row is basic.
+// asks whether 0 lies within every row's bounds (as CLP would, within its
+// primal tolerance: a presolved row may keep a rounding residue of its
+// bounds). Every row is basic.
 SolveResult solveWithoutCLP(const qz::LP& lp) {
   SolveResult res;
   qz::ReducedSolution& s = res.solution;
@@ -204,12 +208,13 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   s.rowStatus.assign(m, qz::BasisStatus::basic);
   res.status = SolveStatus::optimal;
   for (int i = 0; i < m; ++i)
-    if (lp.rowLower[i] > 0 || lp.rowUpper[i] < 0) res.status = SolveStatus::infeasible;
+    if (lp.rowLower[i] > kPrimalTolerance || lp.rowUpper[i] < -kPrimalTolerance)
+      res.status = SolveStatus::infeasible;
   // c is the cost of the minimisation; the reduced costs keep the LP's own.
   const double sense = lp.sense == qz::Sense::maximise ? -1.0 : 1.0;
   for (int j = 0; j < n && res.status == SolveStatus::optimal; ++j) {
     const double lo = lp.colLower[j], up = lp.colUpper[j], c = sense * lp.cost[j];
-    if (lo > up) {
+    if (lo > up + kPrimalTolerance) {
       res.status = SolveStatus::infeasible;
     } else if ((c > 0 && std::isinf(lo)) || (c < 0 && std::isinf(up))) {
       res.status = SolveStatus::unbounded;
@@ -227,6 +232,33 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   }
   res.objective = objectiveOf(lp, s.x);
   return res;
+}
+
+void loadInto(ClpSimplex& model, const qz::LP& lp) {
+  const CoinBounds b = coinBounds(lp);
+  model.setLogLevel(0);
+  model.loadProblem(lp.numCols, lp.numRows, lp.colStart.data(), lp.rowIndex.data(),
+                    lp.value.data(), b.colLower.data(), b.colUpper.data(), lp.cost.data(),
+                    b.rowLower.data(), b.rowUpper.data());
+  if (lp.sense == qz::Sense::maximise) model.setOptimizationDirection(-1);
+}
+
+SolveStatus verdictOf(const ClpSimplex& model) {
+  switch (model.status()) {
+    case 0: return SolveStatus::optimal;
+    case 1: return SolveStatus::infeasible;
+    case 2: return SolveStatus::unbounded;
+    default: return SolveStatus::failed;
+  }
+}
+
+// The second opinion on an infeasible or unbounded verdict: primal simplex on
+// a fresh copy of the LP from CLP's own start, nothing taken from the first run.
+SolveStatus primalFromScratch(const qz::LP& lp) {
+  ClpSimplex model;
+  loadInto(model, lp);
+  model.primal();
+  return verdictOf(model);
 }
 
 std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
@@ -388,6 +420,7 @@ const char* toString(SolveStatus status) {
     case SolveStatus::infeasible: return "infeasible";
     case SolveStatus::unbounded: return "unbounded";
     case SolveStatus::failed: return "failed";
+    case SolveStatus::disputed: return "disputed";
   }
   return "unknown";
 }
@@ -397,13 +430,8 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   const int n = lp.numCols, m = lp.numRows;
   if (n == 0 || m == 0) return solveWithoutCLP(lp);
 
-  const CoinBounds b = coinBounds(lp);
   ClpSimplex model;
-  model.setLogLevel(0);
-  model.loadProblem(n, m, lp.colStart.data(), lp.rowIndex.data(), lp.value.data(),
-                    b.colLower.data(), b.colUpper.data(), lp.cost.data(), b.rowLower.data(),
-                    b.rowUpper.data());
-  if (lp.sense == qz::Sense::maximise) model.setOptimizationDirection(-1);
+  loadInto(model, lp);
   if (startCols != nullptr && startRows != nullptr && static_cast<int>(startCols->size()) == n &&
       static_cast<int>(startRows->size()) == m) {
     double* x = model.primalColumnSolution();
@@ -428,11 +456,14 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
 
   SolveResult res;
   res.iterations = iterations;
-  switch (model.status()) {
-    case 0: res.status = SolveStatus::optimal; break;
-    case 1: res.status = SolveStatus::infeasible; break;
-    case 2: res.status = SolveStatus::unbounded; break;
-    default: res.status = SolveStatus::failed; break;
+  res.status = verdictOf(model);
+  if (res.status == SolveStatus::infeasible || res.status == SolveStatus::unbounded) {
+    const SolveStatus second = primalFromScratch(lp);
+    if (second != res.status) {
+      res.dispute = std::string("dual simplex: ") + toString(res.status) +
+                    ", primal simplex from scratch: " + toString(second);
+      res.status = SolveStatus::disputed;
+    }
   }
   qz::ReducedSolution& s = res.solution;
   s.x.assign(model.primalColumnSolution(), model.primalColumnSolution() + n);
@@ -443,6 +474,36 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   for (int j = 0; j < n; ++j) s.colStatus[j] = fromClp(model.getColumnStatus(j), s.reducedCost[j]);
   for (int i = 0; i < m; ++i) s.rowStatus[i] = fromClp(model.getRowStatus(i), s.rowDual[i]);
   res.objective = objectiveOf(lp, s.x);
+  return res;
+}
+
+WarmStart warmStart(const qz::LP& lp, const qz::Solution& start) {
+  const int n = lp.numCols, m = lp.numRows;
+  if (static_cast<int>(start.x.size()) != n || static_cast<int>(start.colStatus.size()) != n ||
+      static_cast<int>(start.rowActivity.size()) != m ||
+      static_cast<int>(start.rowStatus.size()) != m)
+    throw std::invalid_argument("the start solution's sizes do not match the LP");
+  WarmStart res;
+  if (n == 0 || m == 0) {
+    res.status = solveWithoutCLP(lp).status;
+    return res;
+  }
+  ClpSimplex model;
+  loadInto(model, lp);
+  model.scaling(0);
+  double* x = model.primalColumnSolution();
+  double* activity = model.primalRowSolution();
+  for (int j = 0; j < n; ++j) {
+    model.setColumnStatus(j, toClp(start.colStatus[j], lp.colLower[j], lp.colUpper[j]));
+    x[j] = start.x[j];
+  }
+  for (int i = 0; i < m; ++i) {
+    model.setRowStatus(i, toClp(start.rowStatus[i], lp.rowLower[i], lp.rowUpper[i]));
+    activity[i] = start.rowActivity[i];
+  }
+  model.primal();
+  res.status = verdictOf(model);
+  res.iterations = model.numberIterations();
   return res;
 }
 

@@ -36,14 +36,20 @@ MpsModel readMps(const std::string& path);
 void writeMps(const std::string& path, const qz::LP& lp, const std::string& name,
               const std::vector<std::string>& rowNames, const std::vector<std::string>& colNames);
 
-enum class SolveStatus { optimal, infeasible, unbounded, failed };
+// disputed: CLP found the LP infeasible or unbounded, and a second,
+// independent run did not confirm it (SolveResult::dispute says what each run
+// found). No verdict is given then.
+enum class SolveStatus { optimal, infeasible, unbounded, failed, disputed };
 const char* toString(SolveStatus status);
 
 struct SolveResult {
   SolveStatus status = SolveStatus::failed;
   double objective = 0.0;  // objOffset + cost^T x
-  int iterations = 0;
+  int iterations = 0;      // of the first run
   qz::ReducedSolution solution;  // x, duals, reduced costs and basis of every item
+  // For a disputed result, one line: "dual simplex: infeasible, primal
+  // simplex from scratch: optimal". Empty otherwise.
+  std::string dispute;
 };
 
 // Solves lp with CLP in its sense: dual simplex, then a primal pass from its
@@ -51,8 +57,22 @@ struct SolveResult {
 // on hard models. Duals and reduced costs come in the LP's sense (d = c - A^T y
 // with the LP's own costs, as qzpresolve.hpp describes). A start basis (statuses for every column and row) is used when
 // given. An LP without columns or without rows is solved without CLP.
+//
+// CLP's dual simplex sometimes calls a feasible LP infeasible, so neither
+// verdict is taken from one run: an infeasible or unbounded result is
+// repeated by primal simplex on a fresh copy of the LP, from CLP's own start
+// basis, and stands only when both runs agree (else the result is disputed).
 SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCols = nullptr,
                   const std::vector<qz::BasisStatus>* startRows = nullptr);
+
+// Primal simplex on lp, started from the basis and the values of a full
+// solution (scaling off): how many iterations the solution's basis is away
+// from an optimal one. 0 when it is optimal for CLP already.
+struct WarmStart {
+  SolveStatus status = SolveStatus::failed;
+  int iterations = 0;
+};
+WarmStart warmStart(const qz::LP& lp, const qz::Solution& start);
 
 // A full solution measured against the model it claims to solve. Each measure
 // is the largest over all items; the relative ones divide by 1 + the
