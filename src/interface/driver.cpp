@@ -27,6 +27,9 @@ namespace {
 //   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
 //           bounds are not used after the dual check)
 //   candList, candMark, activeCols, colTouched: over items, rows from n+1.
+//   candList, candMark  bound check: entries 1..m are its circular queue of
+//           rows and the queue mark of row i (indexed by the row number); the
+//           column lengths that order the rows are kept in loTightCount first.
 struct DriverArrays {
   Model md;
   Activity act;
