@@ -33,6 +33,9 @@ namespace {
 //           behind them (duplicate rows: marks 1..n, links n+1..n+m; duplicate
 //           columns: marks 1..m, links m+1..m+n), candMark the hash heads
 //           1..n+m and then the visited flags of the compaction.
+//   candList, candMark  bound check: entries 1..m are its circular queue of
+//           rows and the queue mark of row i (indexed by the row number); the
+//           column lengths that order the rows are kept in loTightCount first.
 struct DriverArrays {
   Model md;
   Activity act;

@@ -60,20 +60,20 @@ struct PostsolveContext {
   bool near(double v, double b) const {
     return b > -infBound && b < infBound && std::fabs(v - b) <= (std::fabs(b) + 1) * feasTol;
   }
-  // The bound of [lo, up] that a nonbasic value v sits at. The value decides;
-  // where it sits at both (a fixed item) the sign of its reduced cost d does,
-  // and with d = 0 either bound will do. The sign of d alone is not enough:
-  // a solver leaves noise of either sign in the reduced costs of nonbasic
-  // items, and the two bounds of an item fixed by rounding lie a residue apart.
+  // The bound of [lo, up] that a nonbasic item with value v and reduced cost
+  // d sits at in the reduced problem. A reduced cost beyond the feasibility
+  // tolerance decides by its sign: the solver holds the item at the bound that
+  // sign asks for, even where the restored slots no longer show that bound (a
+  // bound that came from a removed row). A smaller one is a solver's noise,
+  // and then the value decides; where it sits at both bounds (a fixed item),
+  // either will do.
   enum class Side { none, lower, upper, either };
   Side sideOf(double v, double lo, double up, double d) const {
+    if (d > feasTol) return Side::lower;
+    if (d < -feasTol) return Side::upper;
     const bool atLo = near(v, lo);
     const bool atUp = near(v, up);
-    if (atLo && atUp) {
-      if (d > zeroTol) return Side::lower;
-      if (d < -zeroTol) return Side::upper;
-      return Side::either;
-    }
+    if (atLo && atUp) return Side::either;
     if (atLo) return Side::lower;
     if (atUp) return Side::upper;
     return Side::none;

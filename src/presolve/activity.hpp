@@ -48,6 +48,20 @@ void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<
 // its current bounds. Drift from many incremental updates is gone afterwards.
 void rebuildActivities(const PresolveParams& params, const Model& md, const Activity& act);
 
+// The slack form of the activity bounds, in which the bound check works: the
+// bounds of row i are moved into its sums, which then describe
+// sum_j a_ij x_j - t over the row's slack t in [rowLo, rowUp], a value that has
+// to equal rowShift[i]. An infinite row bound counts as one more infinite term.
+void moveRowBoundsIn(const PresolveParams& params, const Model& md, const Activity& act, int i);
+
+// rebuildActivities, then every row's bounds moved in.
+void rebuildSlackActivity(const PresolveParams& params, const Model& md, const Activity& act);
+
+// Recomputes the slack-form activity bounds of the rows rows[first..last] (a
+// column's active part) from their row-file entries and the current bounds.
+void refreshSlackActivity(const PresolveParams& params, const Model& md, const Activity& act,
+                          int first, int last, Vec1<const int> rows);
+
 // Replaces one bound of a column (entries first..last) by newBound in the
 // activity bounds of its rows. side is +1 for the upper bound, -1 for the lower
 // one; it is overwritten with the sign of an infinite old or new bound.
