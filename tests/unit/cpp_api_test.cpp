@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "qzpresolve.h"
 #include "qzpresolve.hpp"
 
 namespace {
@@ -229,9 +230,16 @@ TEST(CppApiLog, LinesReachTheSinkAndItsExceptionComesBack) {
 // with x0 in [0, 4], x1 = 2 (fixed), x2 free, x3 in [0, 10].
 // Presolve fixes x1, drops r2 (it implies no more than x3 <= 10) and removes
 // the free singleton x2 with r1 (pinned at -1, dual 1, so x0's cost becomes
-// 0). Left: min -2 x3 + 5 over x0 + x3 <= 6.
+// 0). Left: min -2 x3 + 5 over x0 + x3 <= 6. The dual checks are off: with
+// its cost 0 and r0 bounded above only, the cheap dual check would fix x0 at 0.
 class SmallRoundTrip : public ::testing::Test {
  protected:
+  static qz::Options withoutDualChecks() {
+    qz::Options options;
+    options.procedureMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK);
+    return options;
+  }
+
   qz::LP lp = makeLP({{-1, 0, 4, {{0, 1}, {1, -1}}},
                       {3, 2, 2, {{0, 1}}},
                       {1, -kInf, kInf, {{1, 1}}},
@@ -252,7 +260,7 @@ class SmallRoundTrip : public ::testing::Test {
 };
 
 TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   const qz::LP& r = presolver.reduced();
   ASSERT_EQ(r.numRows, 1);
@@ -274,7 +282,7 @@ TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
 
 TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
   lp.objOffset = 0.5;
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   const qz::ReducedSolution s = handSolution();
 
@@ -297,7 +305,7 @@ TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
 }
 
 TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   qz::ReducedSolution s = handSolution();
   s.rowStatus.push_back(BasisStatus::basic);
@@ -318,11 +326,14 @@ TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
 }
 
 // Everything removed: postsolve alone gives the answer. A column without
-// entries is taken out at the bound its cost favours, nonbasic.
+// entries is taken out at the bound its cost favours, nonbasic. (The cheap
+// dual check, off here, would take the empty columns out itself.)
 TEST(CppApiEmpty, NothingLeftStillPostsolves) {
   const qz::LP lp = makeLP({{1, -kInf, kInf, {{0, 1}}}, {2, 1, 3, {}}, {0, -4, -2, {}}},
                            {{1, 5}});
-  qz::Presolver presolver;
+  qz::Options options;
+  options.procedureMask = QZ_PROC_DEFAULT & ~QZ_PROC_CHEPDU;
+  qz::Presolver presolver(options);
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
   EXPECT_EQ(presolver.reduced().numRows, 0);
   EXPECT_EQ(presolver.reduced().numCols, 0);

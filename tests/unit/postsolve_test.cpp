@@ -1050,10 +1050,11 @@ TEST(PostsolveRoundTrip, BoundsMovedOntoAnEmptiedPartnerComeBackOptimal) {
   // x2 in [0, 1]. With bound mode 1 row 2 becomes x2's bound, x1 moves its
   // upper bound onto x2 (x2 >= 0.5) and leaves with row 1 (y1 = 1); x2 is
   // left without entries and costs -1, so it goes to its upper bound 0.9.
+  // The dual checks are off, so that x2 reaches the permutation empty.
   qztest::Lp lp({{1, 1}, {0, 1}});
   lp.row(1, 4, 4).row(2, -kInf, 0.9).col(1, 0, 3.5).col(2, 0, 1).cost(1, 1);
   qztest::Workspace ws(lp);
-  ws.runDriver({.boundMode = 1});
+  ws.runDriver({.procMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK), .boundMode = 1});
   ASSERT_EQ(ws.resultCode, 0);
   ASSERT_EQ(ws.eliminated(), (std::vector<int>{2 + 2, 1, 2 + 1}));
   ASSERT_EQ(ws.boundCode(1), 4 * 2 + 1);
