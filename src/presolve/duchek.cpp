@@ -12,20 +12,30 @@
 // With the box, a column with an infinite bound whose reduced cost cannot
 // leave one side of zero (up to the tolerance) goes to the finite bound on
 // that side, before the propagation; after it, any column whose reduced cost
-// is strictly signed goes to that bound. A row whose dual value the box pins
-// leaves the problem with the value moved into its columns' costs
-// (QZ_PROC_DUAL_ROWS). A box that comes out empty proves the dual infeasible.
+// is strictly signed goes to that bound. A box that comes out empty proves the
+// dual infeasible.
+//
+// A row whose dual value the box pins at y can leave the problem with y*a_ik
+// moved into the cost of each of its columns (QZ_PROC_DUAL_ROWS), but only
+// when postsolve can put the row back within its bounds: the columns that are
+// singletons of the row and cost nothing once y is moved out must be able to
+// move its activity either way, a free one alone or one that raises it and
+// one that lowers it. Those movers leave with the row, each at its finite
+// bound (0 when free); postsolve moves one of them so that the row sits at
+// the bound y holds it at.
 //
 // Postsolve record: a fixed column is in elimList with status -7, lo[j] = the
 // value and, after an upper-bound fix, up[j] = the old lower bound (crossed
 // slots). A zero-cost column whose bound lies at the wrong infinity absorbs
 // its rows like the infinite case of the cheap dual check: status -6 with its
 // rows behind it, status -6. A row with a pinned dual value y is in elimList
-// with status -7; obj[k] of its columns lost y*a_ik and objConst gained
-// y*(rowShift[i] + b), b the bound the row is held at (the lower one for
-// y > 0, the upper one for y < 0). Its lower bound slot keeps y for postsolve
-// and its upper bound slot b (0 for y = 0), and rowShift[i] is left as it was.
+// with status -7, its movers right behind it with status -6 and their bounds
+// unchanged (the record of an empty zero-cost column). The row's lower bound
+// slot keeps y and its upper bound slot the bound b the row is held at (the
+// lower one for y > 0, the upper one for y < 0, a finite one for y = 0);
+// rowShift[i] stays, and objConst gained y*(rowShift[i] + b).
 #include <cmath>
+#include <initializer_list>
 
 #include "common/message.hpp"
 #include "presolve/activity.hpp"
@@ -86,6 +96,7 @@ struct DualCheck {
 
   void fixColumn(int j, double v, bool upper);
   void absorbRows(int j);
+  bool findMovers(int i, double y, int& raiser, int& lowerer) const;
   void removePinnedRow(int i);
   void queueRowColumns(int i, int& write);
   bool tightenUpper(int i, int j, double a, int& write);
@@ -323,15 +334,48 @@ void DualCheck::propagate(int& sweepCounter) {
   }
 }
 
-// Row i's dual value is pinned at y: the row leaves, y*a_ik moves into the
-// cost of each of its columns, and the row is held at the bound y prefers.
+// The singleton columns of row i that can carry its activity once y is moved
+// into their costs: not integer or excluded, reduced cost c_k - y*a_ik zero up
+// to the tolerance, and an infinite bound in the direction they move the row.
+// A free one is both the raiser and the lowerer. False when row i has no
+// column for one of the two directions.
+bool DualCheck::findMovers(int i, double y, int& raiser, int& lowerer) const {
+  raiser = 0;
+  lowerer = 0;
+  for (int q = md.rowBeg[i]; q <= md.rowEnd[i]; ++q) {
+    const int k = md.colIdx[q];
+    if (md.colBeg[k] != md.colEnd[k] || (md.colType[k] & 3)) continue;
+    const double a = md.rowVal[q];
+    if (std::fabs(md.obj[k] - y * a) > colTol(k)) continue;
+    const bool upOpen = md.up[k] > inf;
+    const bool loOpen = md.lo[k] < -inf;
+    if (upOpen && loOpen) {
+      raiser = lowerer = k;
+      return true;
+    }
+    const bool raises = a > 0 ? upOpen : loOpen;
+    const bool lowers = a > 0 ? loOpen : upOpen;
+    if (raises && raiser == 0) raiser = k;
+    if (lowers && lowerer == 0) lowerer = k;
+  }
+  return raiser != 0 && lowerer != 0;
+}
+
+// Row i's dual value is pinned at y: the row leaves with its movers, y*a_ik
+// moves into the cost of each of its columns, and the row is held at the
+// bound y prefers.
 void DualCheck::removePinnedRow(int i) {
   const double y = (dualLo[i] + dualUp[i]) * 0.5;
-  double b = 0.0;
+  int raiser = 0;
+  int lowerer = 0;
+  if (!findMovers(i, y, raiser, lowerer)) return;
+  double b;
   if (y > 0 && md.rowLo[i] > -inf)
     b = md.rowLo[i];
   else if (y < 0 && md.rowUp[i] < inf)
     b = md.rowUp[i];
+  else
+    b = md.rowLo[i] > -inf ? md.rowLo[i] : md.rowUp[i];
   recordRemoval(md, md.n + i, code);
   detachEntries(params, i, md.rowFile(), md.columnFile(), md.obj, y, true);
   *md.objConst += (md.rowShift[i] + b) * y;
@@ -340,6 +384,13 @@ void DualCheck::removePinnedRow(int i) {
   md.rowLo[i] = y;
   md.rowUp[i] = b;
   ++rowsRemoved;
+  // The movers have no active entry left; each leaves at its finite bound.
+  for (const int k : {raiser, lowerer}) {
+    if (!active(k)) continue;
+    const double f = md.lo[k] > -inf ? md.lo[k] : (md.up[k] < inf ? md.up[k] : 0.0);
+    fixColumnAt(params, md, k, f, -6);
+    ++colsFixed;
+  }
 }
 
 // Crossed dual bounds prove the dual infeasible; pinned ones remove the row
