@@ -185,6 +185,26 @@ TEST(DualCheckSweeps, ACounterAtZeroPropagatesNothing) {
   }
 }
 
+// With the cheap dual check off, the column candidates of stage 4 are still
+// listed when the dual check starts. It lists its own, and a column it does
+// not list must not keep a mark: in the first half of candMark that slot is
+// also row 1's mark for the row stages.
+TEST(DualCheckMarks, CandidatesLeftByTheStageBeforeAreUnmarked) {
+  Workspace ws(freeSingleton());
+  Contexts c = ws.passReady({.procMask = QZ_PROC_DUCHEK});
+  c.ps.stage = 5;
+  c.ps.candCount = 2;
+  ws.candList(1) = 1;
+  ws.candList(2) = 2;
+  ws.candMark(1) = 4;
+  ws.candMark(2) = 4;
+  int counter = 10;
+  qz::detail::duchek(ws.params(), c.md, c.ps, c.act, counter);
+  EXPECT_LT(ws.candMark(1), 0);
+  EXPECT_LT(ws.candMark(2), 0);
+  EXPECT_EQ(c.ps.candCount, 0);
+}
+
 struct InfeasibleCase {
   std::string name;
   Lp lp;
