@@ -2,6 +2,7 @@
 // dual value they pin, and the dual infeasibility they prove.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
