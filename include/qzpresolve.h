@@ -101,7 +101,7 @@ enum {
   QZ_PROC_AGGREGATE = 256,/* doubleton-row aggregation */
   QZ_PROC_DEPROWS = 512,  /* dependent rows */
   QZ_PROC_SPARSER = 1024, /* nonzero cancellation */
-  QZ_PROC_DUAL_ROWS = 4096, /* the dual check may remove rows */
+  QZ_PROC_DUAL_ROWS = 4096, /* the dual check may remove rows whose dual it pins */
   QZ_PROC_DEFAULT = 383
 };
 

@@ -27,6 +27,12 @@ namespace {
 //           the bound check zeroes its counters in the same slots)
 //   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
 //           bounds are not used after the dual check)
+//   The dual check's sums over the columns (dualSums), in the column parts
+//   of the same four arrays. It runs in the cycle and sets them up on every
+//   call; duplicate rows, the bound check and the procedures after it take the
+//   slots over once the cycle is done:
+//   work10  columns, as doubles: dualMaxSum    work11  columns, as doubles: dualMinSum
+//   work12  columns: dualMinInf (int)          work13  columns: dualMaxInf (int)
 //   candList, candMark, activeCols, colTouched: over items, rows from n+1.
 //   candList, candMark in the duplicate searches: candList holds one mark per
 //           opposite item at its front and one chain link per searched item
@@ -280,6 +286,10 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.savedUp = Vec1<double>(work13);
   ps.dualLo = Vec1<double>(work19);
   ps.dualUp = Vec1<double>(work20);
+  ps.dualSums.maxAct = Vec1<double>(work10);
+  ps.dualSums.minAct = Vec1<double>(work11);
+  ps.dualSums.minInf = IntSlots(work12);
+  ps.dualSums.maxInf = IntSlots(work13);
   ps.columnValues = Vec1<double>(work10);
   ps.rowValues = Vec1<double>(work19);
   ps.mergedLo = Vec1<double>(mergedLo);

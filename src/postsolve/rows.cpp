@@ -100,6 +100,54 @@ void duplicateRow(PostsolveContext& c, int r, int r2) {
   c.rowLo[r] = c.rowUp[r] = c.xRow[r];
 }
 
+// The column at list position u when it is one that left with a pinned row
+// (a column with status -6), else 0.
+int moverAt(const PostsolveContext& c, int u) {
+  if (u > c.elimCount) return 0;
+  const int j = c.elimList[u];
+  return j >= 1 && j <= c.n && c.colStatus[j] == -6 ? j : 0;
+}
+
+// Row r at position t left the problem because every dual solution gives it
+// the same value y; it is held at the bound b. The singleton columns that left
+// with it follow it in the list (one free column, or one that raises the row's
+// activity and one that lowers it) and have already taken their finite bounds.
+// y comes back, and one of them moves to put the row at b: that column becomes
+// basic and the row nonbasic. Its reduced cost, worked out with y still 0
+// against the cost that y was moved out of, is right as it stands.
+void pinnedDualRow(PostsolveContext& c, int t, int r) {
+  // A row held negated had its slots turned round with its bounds.
+  const bool negated = c.rowScale[r] < 0;
+  const double y = negated ? c.rowUp[r] : c.rowLo[r];
+  const double b = negated ? c.rowLo[r] : c.rowUp[r];
+  c.yVal[r] = y;
+
+  int movers[2] = {moverAt(c, t + 1), 0};
+  if (movers[0] == 0) return;
+  const bool freeMover = c.colLo[movers[0]] <= -c.infBound && c.colUp[movers[0]] >= c.infBound;
+  if (!freeMover) movers[1] = moverAt(c, t + 2);
+
+  const double gap = b - c.xRow[r];
+  for (const int j : movers) {
+    if (j == 0) continue;
+    const double a = c.entry(j, r);
+    if (a == 0) continue;
+    const bool upOpen = c.colUp[j] >= c.infBound;
+    const bool loOpen = c.colLo[j] <= -c.infBound;
+    const bool raises = a > 0 ? upOpen : loOpen;
+    const bool lowers = a > 0 ? loOpen : upOpen;
+    if ((gap > 0 && !raises) || (gap < 0 && !lowers)) continue;
+    const double step = gap / a;
+    c.xVal[j] += step;
+    c.addColumnToRows(j, step, c.elimPos[j]);
+    c.xRow[r] = c.rowAct[r] - c.rowRhs[r];
+    c.basisFlag[j] = 1;
+    c.basisRow[r] = 0;
+    break;
+  }
+  c.rowLo[r] = c.rowUp[r] = c.xRow[r];
+}
+
 }  // namespace
 
 void restoreRow(PostsolveContext& c, int t, int r) {
@@ -125,6 +173,8 @@ void restoreRow(PostsolveContext& c, int t, int r) {
     singletonRow(c, r, static_cast<int>(j));
   else if (r2 >= 1 && r2 <= c.m)
     duplicateRow(c, r, static_cast<int>(r2));
+  else if (s == -7)
+    pinnedDualRow(c, t, r);
 }
 
 }  // namespace qz::detail

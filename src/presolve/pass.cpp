@@ -213,6 +213,7 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
   buildFiles(params, md, ps, act);
   const int mask = ps.procMask;
   const int boundSweeps = params.boundSweeps;
+  const int dualSweeps = params.dualSweeps;
 
   for (;;) {
     ps.stage = kStageRowSingletons;
@@ -236,13 +237,21 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     ps.stage = kStageCheapDual;
     collectCandidates(md, ps);
     if (worklistsEmpty(ps)) break;
+    if ((mask & QZ_PROC_CHEPDU) && ps.candCount > 0) chepdu(params, md, ps, act);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
 
+    // No emptiness test here: the dual check works on the whole problem.
     ps.stage = kStageDual;
     collectCandidates(md, ps);
     if (ps.collections == 5) {
       dropUnchanged(ps.activeCols, ps.activeColCount, ps.colTouched);
       dropUnchanged(ps.activeRows, ps.activeRowCount, ps.rowTouched);
     }
+    if ((mask & QZ_PROC_DUCHEK) && ps.candCount + ps.rowCandCount >= 1) {
+      int sweepCounter = dualSweeps;
+      duchek(params, md, ps, act, sweepCounter);
+    }
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
 
   // The cycle leaves both worklists empty; duplicate rows refill activeCols

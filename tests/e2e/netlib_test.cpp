@@ -196,13 +196,17 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
               warmModels, warmTotal);
 }
 
-// The library's default reductions (383) and the set without the dual checks
-// and the aggregator (231 = 1 + 2 + 4 + 32 + 64 + 128), in every bound mode.
+// The library's default reductions (383), the set without the dual checks and
+// the aggregator (231 = 1 + 2 + 4 + 32 + 64 + 128), and every procedure of a
+// presolve pass with the optional doubleton rows and the removal of rows whose
+// dual is pinned (4351 = 255 + 4096), in every bound mode.
 INSTANTIATE_TEST_SUITE_P(
     Configs, NetlibRoundTrip,
     ::testing::Values(Config{383, qz::BoundMode::keep}, Config{383, qz::BoundMode::tighten},
                       Config{383, qz::BoundMode::relax}, Config{231, qz::BoundMode::keep},
-                      Config{231, qz::BoundMode::tighten}, Config{231, qz::BoundMode::relax}),
+                      Config{231, qz::BoundMode::tighten}, Config{231, qz::BoundMode::relax},
+                      Config{4351, qz::BoundMode::keep}, Config{4351, qz::BoundMode::tighten},
+                      Config{4351, qz::BoundMode::relax}),
     configName);
 
 }  // namespace

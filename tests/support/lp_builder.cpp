@@ -278,6 +278,10 @@ Contexts Workspace::contexts() {
   ps.dualUp = Vec1<double>(work20.data());
   ps.columnValues = Vec1<double>(work10.data());
   ps.rowValues = Vec1<double>(work19.data());
+  ps.dualSums.maxAct = Vec1<double>(work10.data());
+  ps.dualSums.minAct = Vec1<double>(work11.data());
+  ps.dualSums.minInf = IntSlots(work12.data());
+  ps.dualSums.maxInf = IntSlots(work13.data());
   ps.mergedLo = Vec1<double>(mergedLo.data());
   ps.mergedUp = Vec1<double>(mergedUp.data());
   return c;

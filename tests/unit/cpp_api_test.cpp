@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "tiny_lp.h"
 
@@ -255,9 +256,16 @@ TEST(CppApiLog, LinesReachTheSinkAndItsExceptionComesBack) {
 // with x0 in [0, 4], x1 = 2 (fixed), x2 free, x3 in [0, 10].
 // Presolve fixes x1, drops r2 (it implies no more than x3 <= 10) and removes
 // the free singleton x2 with r1 (pinned at -1, dual 1, so x0's cost becomes
-// 0). Left: min -2 x3 + 5 over x0 + x3 <= 6.
+// 0). Left: min -2 x3 + 5 over x0 + x3 <= 6. The dual checks are off: with
+// its cost 0 and r0 bounded above only, the cheap dual check would fix x0 at 0.
 class SmallRoundTrip : public ::testing::Test {
  protected:
+  static qz::Options withoutDualChecks() {
+    qz::Options options;
+    options.procedureMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK);
+    return options;
+  }
+
   qz::LP lp = makeLP({{-1, 0, 4, {{0, 1}, {1, -1}}},
                       {3, 2, 2, {{0, 1}}},
                       {1, -kInf, kInf, {{1, 1}}},
@@ -278,7 +286,7 @@ class SmallRoundTrip : public ::testing::Test {
 };
 
 TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   const qz::LP& r = presolver.reduced();
   ASSERT_EQ(r.numRows, 1);
@@ -300,7 +308,7 @@ TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
 
 TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
   lp.objOffset = 0.5;
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   const qz::ReducedSolution s = handSolution();
 
@@ -331,7 +339,7 @@ TEST_F(SmallRoundTrip, MaximisationIsTheNegatedMinimisation) {
   qz::LP max = maximised(lp);
   for (double& c : max.cost) c = -c;
   max.objOffset = -0.5;
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(max), qz::Outcome::reduced);
   const qz::LP& r = presolver.reduced();
   EXPECT_EQ(r.sense, qz::Sense::maximise);
@@ -357,7 +365,7 @@ TEST_F(SmallRoundTrip, MaximisationIsTheNegatedMinimisation) {
 }
 
 TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   qz::ReducedSolution s = handSolution();
   s.rowStatus.push_back(BasisStatus::basic);
@@ -476,7 +484,10 @@ TEST(CppApiEmpty, NothingLeftStillPostsolves) {
     SCOPED_TRACE(c.sense == qz::Sense::minimise ? "minimise" : "maximise");
     qz::LP lp = makeLP({{1, -kInf, kInf, {{0, 1}}}, {2, 1, 3, {}}, {0, -4, -2, {}}}, {{1, 5}});
     lp.sense = c.sense;
-    qz::Presolver presolver;
+    // The cheap dual check, off here, would take the empty columns out itself.
+    qz::Options options;
+    options.procedureMask = QZ_PROC_DEFAULT & ~QZ_PROC_CHEPDU;
+    qz::Presolver presolver(options);
     ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
     EXPECT_EQ(presolver.reduced().numRows, 0);
     EXPECT_EQ(presolver.reduced().numCols, 0);
@@ -508,7 +519,10 @@ class CppApiZeroCostColumn : public ::testing::TestWithParam<ZeroCostCase> {};
 TEST_P(CppApiZeroCostColumn, SitsAtTheBoundNearerToZero) {
   const ZeroCostCase& c = GetParam();
   const qz::LP lp = makeLP({{0, c.lower, c.upper, {}}}, {});
-  qz::Presolver presolver;
+  // The cheap dual check would fix the column itself; this is the API's rule.
+  qz::Options options;
+  options.procedureMask = QZ_PROC_DEFAULT & ~QZ_PROC_CHEPDU;
+  qz::Presolver presolver(options);
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
   const qz::Solution full = presolver.postsolve(qz::ReducedSolution{});
   EXPECT_EQ(full.x, std::vector<double>({c.value}));

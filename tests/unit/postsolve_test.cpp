@@ -655,6 +655,47 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PostsolveDualCheckWithoutRatio,
                          ::testing::Values(NoRatioCase{1, kInf, 1}, NoRatioCase{-kInf, 3, 3},
                                            NoRatioCase{-kInf, kInf, 0}));
 
+// A row whose dual value the dual check pinned: its lower bound slot holds the
+// value, its upper bound slot the bound it is held at, and the free column
+// that left behind it moves to put the row there. A row held negated has both
+// slots turned round with its bounds.
+class PostsolvePinnedRow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PostsolvePinnedRow, DualComesBackAndTheMoverPutsTheRowOnItsBound) {
+  const bool negated = GetParam();
+  // Row 1: x1 + 2 x2 - 0.5 >= 3, pinned at y = 2 by the free x1 (cost 2);
+  // x2 (cost 5, 1 once y is moved out) was fixed at 0.
+  Records r(2, 1);
+  r.area(1, {{1, 1.0}}).area(2, {{1, 2.0}});
+  r.colBounds(1, -kInf, kInf).colBounds(2, 0, 10);
+  r.rowBounds(1, negated ? -2 : 2, negated ? -3 : 3);
+  r.rowScale(1) = negated ? -1 : 1;
+  r.rhs(1) = negated ? -0.5 : 0.5;
+  r.rowStatus(1) = -7;
+  r.status(1) = -6;
+  r.status(2) = -7;
+  r.list({3, 1, 2});
+  r.obj(2) = 1;
+  r.run();
+
+  EXPECT_EQ(r.y(1), 2);
+  EXPECT_DOUBLE_EQ(r.x(1), 3.5);
+  EXPECT_EQ(r.x(2), 0);
+  EXPECT_EQ(r.d(1), 0);
+  EXPECT_EQ(r.d(2), 1);
+  EXPECT_EQ(r.basis(1), 1);
+  EXPECT_EQ(r.basis(2), 0);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 3);
+  EXPECT_DOUBLE_EQ(r.rowLo(1), 3);
+  EXPECT_DOUBLE_EQ(r.rowUp(1), 3);
+  EXPECT_EQ(r.lo(1), -kInf);
+  EXPECT_EQ(r.up(1), kInf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, PostsolvePinnedRow, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Negated" : "AsGiven"; });
+
 // ---------------------------------------------------------------------------
 // Row singletons: the row's slots hold which bound of x1 it moved.
 
@@ -1176,10 +1217,11 @@ TEST(PostsolveRoundTrip, BoundsMovedOntoAnEmptiedPartnerComeBackOptimal) {
   // x2 in [0, 1]. With bound mode 1 row 2 becomes x2's bound, x1 moves its
   // upper bound onto x2 (x2 >= 0.5) and leaves with row 1 (y1 = 1); x2 is
   // left without entries and costs -1, so it goes to its upper bound 0.9.
+  // The dual checks are off, so that x2 reaches the permutation empty.
   qztest::Lp lp({{1, 1}, {0, 1}});
   lp.row(1, 4, 4).row(2, -kInf, 0.9).col(1, 0, 3.5).col(2, 0, 1).cost(1, 1);
   qztest::Workspace ws(lp);
-  ws.runDriver({.boundMode = 1});
+  ws.runDriver({.procMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK), .boundMode = 1});
   ASSERT_EQ(ws.resultCode, 0);
   ASSERT_EQ(ws.eliminated(), (std::vector<int>{2 + 2, 1, 2 + 1}));
   ASSERT_EQ(ws.boundCode(1), 4 * 2 + 1);
@@ -1216,7 +1258,7 @@ TEST(PostsolveRoundTrip, PartnerFixedByTheMoveKeepsTheSingletonBasic) {
   qztest::Lp lp({{3, 2}});
   lp.row(1, 1, 1).col(1, 0, 1).col(2, -3, -1).cost(1, 4).cost(2, -1);
   qztest::Workspace ws(lp);
-  ws.runDriver({.boundMode = 1});
+  ws.runDriver({.procMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK), .boundMode = 1});
   ASSERT_EQ(ws.resultCode, 2);
   ASSERT_EQ(ws.eliminated(), (std::vector<int>{1, 3, 2}));
   ASSERT_EQ(ws.status(1), -4);
