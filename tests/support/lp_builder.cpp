@@ -278,6 +278,8 @@ Contexts Workspace::contexts() {
   ps.savedUp = Vec1<double>(work13.data());
   ps.dualLo = Vec1<double>(work19.data());
   ps.dualUp = Vec1<double>(work20.data());
+  ps.columnValues = Vec1<double>(work10.data());
+  ps.rowValues = Vec1<double>(work19.data());
   ps.mergedLo = Vec1<double>(mergedLo.data());
   ps.mergedUp = Vec1<double>(mergedUp.data());
   return c;
