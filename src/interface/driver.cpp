@@ -27,6 +27,11 @@ namespace {
 //   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
 //           bounds are not used after the dual check)
 //   candList, candMark, activeCols, colTouched: over items, rows from n+1.
+//   Duplicate columns borrow, after the bound check: candList 1..m as the
+//   column mark of each row and m+1..m+n as the chain link of each column
+//   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
+//   a visited flag per row.
+//   mergedLo, mergedUp (columns): output, the merged-into column's new bounds.
 struct DriverArrays {
   Model md;
   Activity act;
