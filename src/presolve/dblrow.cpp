@@ -77,11 +77,17 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
     };
     if (md.up[j] < inf) {
       const double t = (beta - md.up[j]) / r;
-      r > 0 ? raiseLower(t) : lowerUpper(t);
+      if (r > 0)
+        raiseLower(t);
+      else
+        lowerUpper(t);
     }
     if (md.lo[j] > -inf) {
       const double t = (beta - md.lo[j]) / r;
-      r > 0 ? lowerUpper(t) : raiseLower(t);
+      if (r > 0)
+        lowerUpper(t);
+      else
+        raiseLower(t);
     }
     if (moved & kLowerMoved) {
       md.lo[k] = lo;
