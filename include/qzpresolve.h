@@ -327,6 +327,10 @@ QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
  * the original matrix where they are needed. The bound and cost slots that
  * removals used as records get bounds and costs back, and rowRhs is changed:
  * keep copies of lo, up, obj and rowShift to postsolve a second time.
+ * Active items keep the solver's values, duals and basis, except where a
+ * doubleton row freed a column by moving its bounds onto the other column:
+ * when the solver holds that other column at such a bound, the row's dual
+ * takes its reduced cost and the two trade their basis positions.
  */
 QZ_EXPORT void ts_pstsol(PresolveParams *params, const int *colStart,
                          const int *rowIdx, const double *value,

@@ -42,6 +42,11 @@ namespace {
 //   candList, candMark  bound check: entries 1..m are its circular queue of
 //           rows and the queue mark of row i (indexed by the row number); the
 //           column lengths that order the rows are kept in loTightCount first.
+//   Duplicate columns borrow, after the bound check: candList 1..m as the
+//   column mark of each row and m+1..m+n as the chain link of each column
+//   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
+//   a visited flag per row.
+//   mergedLo, mergedUp (columns): output, the merged-into column's new bounds.
 struct DriverArrays {
   Model md;
   Activity act;

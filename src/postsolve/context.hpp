@@ -19,6 +19,7 @@ struct PostsolveContext {
   int m = 0;
   double zeroTol = 0.0;
   double feasTol = 0.0;
+  double fixTol = 0.0;
   double infValue = 0.0;
   double infBound = 0.0;
   bool scaleOn = false;
@@ -96,5 +97,12 @@ void restoreColumn(PostsolveContext& ctx, int t, int j);
 
 // The removed row r at list position t: its value, dual value and basis flag.
 void restoreRow(PostsolveContext& ctx, int t, int r);
+
+// Columns a doubleton row left free (boundCode -(4k + f)) whose partner k the
+// solver holds at a bound that came from them: the dual of the row takes k's
+// reduced cost, k becomes basic and the free column (or the row) nonbasic.
+// The partner is still in the problem or, at list position restoredFrom or
+// later, already restored. Uses the work array; returns whether a dual changed.
+bool releaseDoubletonPartners(PostsolveContext& ctx, int restoredFrom);
 
 }  // namespace qz::detail
