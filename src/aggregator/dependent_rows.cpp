@@ -336,7 +336,9 @@ class DependentRowSearch {
       w_.rowLeft[i] = md_.rowActive(i) ? md_.rowEnd[i] - md_.rowBeg[i] + 1 : 0;
       w_.rowPrevB[i] = 0;
     }
-    write_ = p_.numNonzeros + 1;
+    // The factor area starts behind the stored matrix: behind numNonzeros
+    // entries, or behind the last column's area should that end later.
+    write_ = std::max(p_.numNonzeros, md_.colStart[n_ + 1] - 1) + 1;
     int budget = eqCount_ - pivots_;
     listFront_ = 1;
     listEnd_ = 0;

@@ -24,9 +24,10 @@ namespace qz::detail {
 // depPivotTol, depDropTol, depRhsTol, feasTol and zeroTol.
 struct DependentRowsWork {
   // The matrix arrays (arguments 39 and 24) with their capacity rowIdxCap.
-  // Positions params.numNonzeros + 1 .. min(both capacities) are the factor
-  // area: scratch, overwritten by the call (the presolve pass's row values
-  // there are lost). The row file is md.colIdx as the presolve pass left it: for every active
+  // The positions behind the stored matrix (behind params.numNonzeros, or
+  // behind colStart[n+1] - 1 if that is later) up to the smaller capacity
+  // are the factor area: scratch, overwritten by the call (the presolve
+  // pass's row values there are lost). The row file is md.colIdx as the presolve pass left it: for every active
   // row, rowBeg..rowEnd lists exactly the active columns in which it has an
   // entry. It is only read.
   Buffer<int> rowIdx;

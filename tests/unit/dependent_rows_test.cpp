@@ -378,6 +378,30 @@ INSTANTIATE_TEST_SUITE_P(
                              true, 0}),
     [](const testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
 
+// A count of stored entries below what the column areas hold does not put
+// the factor area over the columns (the small entries make the numeric
+// phase store reduced columns).
+TEST(DependentRows, FactorAreaStartsBehindTheStoredColumns) {
+  const Matrix rows{{1e-5, 2e-5}, {2e-5, 1e-5}, {3e-5, 3e-5}};
+  Workspace ws(denseLp(rows, "EEE", {0, 0, 0}));
+  Contexts ctx = ws.passReady({.procMask = 0});
+  qztest::enterAggregator(ws);
+  ws.params().numNonzeros = 1;
+  qz::detail::DependentRowsWork work = qztest::dependentRowsWork(ws);
+  qz::detail::dependentRows(ws.params(), ctx.md, work);
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.elimCount, 1);
+  for (int j = 1; j <= 2; ++j) {
+    std::vector<double> column(3, 0.0);
+    for (int p = ws.colStart(j); p < ws.colStart(j + 1); ++p)
+      column[static_cast<std::size_t>(ws.rowIdx(p) - 1)] += ws.value(p);
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_EQ(column[static_cast<std::size_t>(i - 1)],
+                rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)])
+          << "row " << i << ", column " << j;
+  }
+}
+
 // No candidate row at all: the count line says 0 and nothing changes.
 TEST(DependentRows, NoEqualityRowsChangeNothing) {
   Workspace ws(denseLp({{1, 1}, {1, 1}}, "II", {2, 2}));
