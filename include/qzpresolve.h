@@ -101,7 +101,7 @@ enum {
   QZ_PROC_AGGREGATE = 256,/* doubleton-row aggregation */
   QZ_PROC_DEPROWS = 512,  /* dependent rows */
   QZ_PROC_SPARSER = 1024, /* nonzero cancellation */
-  QZ_PROC_DUAL_ROWS = 4096, /* the dual check may remove rows */
+  QZ_PROC_DUAL_ROWS = 4096, /* the dual check may remove rows whose dual it pins */
   QZ_PROC_DEFAULT = 383
 };
 
@@ -125,34 +125,105 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
 /*
  * presolveDriver: reduce the problem in place.
  *
- * Column file: column j owns positions colStart[j] .. colStart[j+1]-1 of
- * rowIdx (row numbers 1..m) and of value. rowIdxCap is the capacity of rowIdx
- * and value. A presolve pass builds the row file behind the column values, so
- * the value array must hold 2*nnz + 1 entries and colIdx (capacity colIdxCap)
- * nnz entries, or the pass is skipped ("Not enough memory, presolve skipped").
- * (When the areas do not start at entry 1, or hold more than nnz entries, the
- * row file goes behind entry colStart[n+1]-1 and needs room for all of them.)
- * Scaling needs 2*nnz <= rowIdxCap.
+ * Arguments, with their sizes in entries (n columns, m rows; "in" is read,
+ * "out" written, "io" both, "work" neither read on entry nor meaningful on
+ * return):
  *
- * Sizes of the arrays (entries): obj n; rowShift m; lo, up n+m; the work
- * arrays w10..w13, w15, w17, runScale, scale n+m; mergedUp, mergedLo n;
- * w19, w20 m; boundCode n; rowEq m; colStart n+1; colBeg, colEnd, status,
- * candList, candMark, activeCols, colTouched, w35, elimList, colType n+m;
- * colCount n. w14 (max(n, m) ints) and w21 (m doubles) are aggregator work.
+ *   m, n          in    number of rows and columns
+ *   nnz           io    in: the stored entries of the column file, normally
+ *                       colStart[n+1] - 1; out: the stored entries now (active
+ *                       or not; the active ones are counted in colCount)
+ *   rowIdxCap     in    capacity of rowIdx and of value (see Capacities)
+ *   colIdxCap     in    capacity of colIdx
+ *   obj           io    n: objective coefficients
+ *   rowShift      io    m: row shifts, see "Items" above; zero when the row
+ *                       bounds are absolute. Removed columns move into them.
+ *   lo, up        io    n+m: lower and upper bounds, columns 1..n, then rows
+ *   work10..13    work  n+m doubles each
+ *   work14        work  max(n, m) ints
+ *   work15        work  n+m doubles
+ *   mergedUp      out   n (duplicate columns)
+ *   work17        work  n+m doubles
+ *   mergedLo      out   n (duplicate columns)
+ *   work19, 20    work  m doubles each
+ *   work21        work  m doubles
+ *   runScale      work  n+m
+ *   scale         out   n+m: scale factors, 1.0 for every item unless scaling ran
+ *   value         io    rowIdxCap: the entries a_ij of the column file
+ *   boundCode     out   n: per-column codes for ts_pstsol
+ *   rowEq         work  m
+ *   colStart      io    n+1: column j owns positions colStart[j] ..
+ *                       colStart[j+1]-1 of rowIdx and value
+ *   colBeg, colEnd out  n+m: the active part of column j is positions
+ *                       colBeg[j] .. colEnd[j] of its area, at its front; the
+ *                       row half (entries n+1..n+m) is work. Neither half is
+ *                       read on entry.
+ *   status        out   n+m: >= -1 for an item still in the problem, below -1
+ *                       the code of the reduction that removed it
+ *   candList, candMark, activeCols, colTouched, work35
+ *                 work  n+m ints each (activeCols here is the pass's list of
+ *                       active columns and rows, not a count)
+ *   elimList      out   n+m: the removed items in the order of removal
+ *   colType       in    n+m: for column j, (colType[j] & 2) != 0 marks an
+ *                       integer column (its bounds are rounded to integers),
+ *                       (colType[j] & 1) != 0 keeps it out of the dual checks
+ *                       and of substitutions; colType[j] > 0 keeps it unscaled
+ *                       while the passes run. Word n+i of row i: non-zero keeps
+ *                       a singleton column of row i from setting the row's dual
+ *                       bounds (dual check). All 0 for a plain LP.
+ *   colCount      out   n: the active entries of each column (at the front of
+ *                       its area), 0 for a removed column
+ *   rowIdx        io    rowIdxCap: row numbers 1..m of the column file
+ *   colIdx        work  colIdxCap ints
+ *   elimCount     out   the number of items in elimList
+ *   resultCode    out   0 done, 2 nothing left (no row and no column), 3 dual
+ *                       infeasible (unbounded objective), 4 primal infeasible
+ *                       (the item at fault has status 3), -2 no parameter
+ *                       block or no room
+ *   objConst      io    the objective constant: the driver adds the cost of
+ *                       every removed column to the value passed and never
+ *                       clears it (pass 0 to get the constant alone)
+ *   rowsRemoved   out   the number of rows removed (status below -1)
+ *   procMask      in    the procedures to run, the QZ_PROC_ bits
+ *                       (QZ_PROC_DEFAULT); 0 or below runs no presolve pass,
+ *                       fixed columns and free rows still leave. Bits of
+ *                       procedures this build does not carry are accepted and
+ *                       do nothing (the README lists what is built).
+ *   boundMode     in    0 keep: a reduction that would only tighten a column's
+ *                       bounds is not made (a singleton row of that kind stays
+ *                       in the problem); 1 tighten: a singleton row leaves
+ *                       and the bounds it implies stay on its column (bounds
+ *                       the bound check propagates through longer rows are
+ *                       still given back, so that postsolve stays exact);
+ *                       2 relax: as 1, and the bound check drops column
+ *                       bounds the rows imply anyway (the columns get free)
+ *   scaleSwitch   in    below 1 switches scaling off, 1 or more allows it.
+ *                       This build carries no scaling run: scale stays 1.0
+ *                       and the problem keeps its units either way.
+ *   params        io    the parameter block: set msgLevel and msgCallback, the
+ *                       driver sets the rest; hand the same block on
+ *   infinity      in    the caller's infinity, e.g. 1e30; a bound at or
+ *                       beyond 0.9*infinity in magnitude is infinite
  *
- * On entry colBeg[j] and colEnd[j] give the active part of column j, normally
- * its whole area (colStart[j] and colStart[j+1]-1); a presolve pass rebuilds
- * them, and the final report reads them when no pass ran. colType holds n+m
- * words: bit 2 marks an integer column, bit 1 keeps a column out of the dual
- * checks and substitutions; the row words are read by the dual check only.
+ * Capacities. A presolve pass builds a row copy of the matrix behind the
+ * column values, so with the areas packed from entry 1 (colStart[1] = 1,
+ * colStart[n+1] = nnz + 1) a pass needs
+ *     rowIdxCap >= 2*nnz + 1   (value and rowIdx both have rowIdxCap entries)
+ *     colIdxCap >= nnz.
+ * In general, with S = colStart[n+1] - colStart[1] entries in the areas and
+ * E = max(nnz, colStart[n+1] - 1), it needs E + 1 + S <= rowIdxCap and
+ * S <= colIdxCap. Without that room the pass is skipped ("Not enough memory,
+ * presolve skipped") and only the fixed columns and free rows leave. More
+ * room does no harm; the C++ API reserves more for reductions to come.
  *
- * On return: status[k] >= -1 marks an active item; the active entries of
- * column j are positions colBeg[j]..colEnd[j] (colCount[j] of them, at the
- * front of its area); *elimCount items are recorded in elimList; *resultCode
- * is 0 (done), 2 (nothing left), 3 (dual infeasible), 4 (primal infeasible)
- * or -2 (no parameter block / not enough room); *nnz is the stored entry count.
- * The records left in status, elimList, lo, up, obj, rowShift and boundCode
- * are what ts_pstsol undoes: keep them unchanged until then.
+ * On return with resultCode 0 or 2 the reduced problem is: the items with
+ * status >= -1; for an active column j, its colCount[j] entries at positions
+ * colBeg[j] .. colEnd[j], each in an active row and with |a| > zeroTol; the
+ * bounds in lo and up (row i read with rowShift[i] as above); the costs in
+ * obj, plus *objConst. Call permuteInactiveRows before handing it to a solver.
+ * The records left in status, elimList, lo, up, obj, rowShift, boundCode and
+ * scale, and the column file, are what ts_pstsol undoes: keep them unchanged
+ * until then.
  */
 QZ_EXPORT void presolveDriver(
     int m, int n, int *nnz, int rowIdxCap, int colIdxCap, double *obj,
@@ -168,27 +239,40 @@ QZ_EXPORT void presolveDriver(
     int scaleSwitch, PresolveParams *params, double infinity);
 
 /*
- * permuteInactiveRows: after presolveDriver, drop entries with |a| <= tolerance
- * from the column file (closing the gaps; colStart is rewritten and *nnzEnd =
- * colStart[n+1]), check the bounds of the active columns once more, take an
- * active column without active entries out (status QZ_STATUS_EMPTY_COLUMN), and
- * number the rows: rowPerm[i] is 1, 2, ... for active rows in order and m,
- * m-1, ... for removed rows. Row numbers stored in rowIdx are not changed.
- * *resultCode: 0, 4 (inconsistent column bounds), -3 (an empty column whose
- * cost drives it to an infinite bound) or -2 (no parameter block); on 4 and -3
- * the column file is only partly compacted and must not be used.
+ * permuteInactiveRows: after presolveDriver, prepare the reduced problem for
+ * a solver. It drops the entries with |a| <= tolerance from the column file
+ * and closes the gaps (colStart is rewritten; *nnzEnd = colStart[n+1], one
+ * past the last entry kept), checks the bounds of the active columns once
+ * more, takes an active column left without active entries out (status
+ * QZ_STATUS_EMPTY_COLUMN), and numbers the rows: rowPerm[i] is 1, 2, ... for
+ * the active rows in order and m, m-1, ... for the removed ones.
+ *
+ * Arguments: m, n; nnzEnd (out); obj, lo, up (in; the first n entries, the
+ * columns, are read: pass presolve's arrays); value, colStart, rowIdx (io, as
+ * presolveDriver left them); colCount (io, n); status (io, n+m); resultCode
+ * (out); activeRows, activeCols (out: a count each, the active rows and the
+ * active columns that keep an entry); rowPerm (out, m); params (the block of
+ * the presolveDriver call; only its messages are used); tolerance (the drop
+ * tolerance: params->zeroTol keeps every entry presolve counts as one);
+ * infBound (params->infBound).
+ *
+ * *resultCode: 0; 4 (inconsistent column bounds); -3 (an empty column whose
+ * cost drives it to an infinite bound: the LP is unbounded); -2 (no parameter
+ * block). On 4 and -3 the column file is only partly compacted and must not
+ * be used.
  *
  * Reading the reduced problem: an active column j (status >= -1) has its
- * colCount[j] active entries in the first positions from colStart[j]; their
- * row numbers are the original ones (renumber them with rowPerm). An active
- * row i reads lo[n+i] + rowShift[i] <= sum_j a_ij x_j <= up[n+i] + rowShift[i],
- * an infinite side staying infinite. The objective constant is the caller's
- * value plus objConst plus obj[j] times the value of each column taken out here.
+ * colCount[j] entries in positions colStart[j] .. colStart[j]+colCount[j]-1;
+ * their row numbers are the original ones: renumber them with rowPerm in a
+ * copy, since ts_pstsol needs rowIdx as it is. An active row i reads
+ *     lo[n+i] + rowShift[i] <= sum_j a_ij x_j <= up[n+i] + rowShift[i],
+ * an infinite side staying infinite. The objective constant is *objConst plus
+ * obj[j] times the value of each column taken out here.
  *
  * A column taken out here is not in elimList: before ts_pstsol the caller
- * gives it its value (the finite bound its cost favours; with a zero cost the
- * feasible value nearest 0) in xVal, its reduced cost obj[j] in dVal, and a
- * nonbasic status (0).
+ * gives it its value (the finite bound its cost favours; with a zero cost its
+ * finite bound nearer to 0, the lower one on a tie, and 0 for a free column)
+ * in xVal, its reduced cost obj[j] in dVal, and a nonbasic status (0).
  */
 QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
                                    const double *lo, const double *up,
@@ -201,29 +285,55 @@ QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
 /*
  * ts_pstsol: map a solution of the reduced problem back to every item.
  *
- * Before the call, for the active items (status >= -1):
- *   xVal[j]   the solver's value of column j (in the units of column j after
- *             presolve, i.e. scaled by scale[j] when scaling ran),
- *   yVal[i]   the dual value of row i, dVal[j] the reduced cost of column j,
- *   colStatus / rowStatus: the solver's basis, 1 basic and 0 nonbasic.
- * rowRhs starts as a copy of the rowShift array presolveDriver returned.
- * colStart, rowIdx and value are the column file as permuteInactiveRows left
- * it (every entry of a column's area counts, active or not).
+ * Arguments, with their sizes:
+ *   params              the block of the presolveDriver call
+ *   colStart, rowIdx, value   the column file as permuteInactiveRows left it
+ *                       (every entry of a column's area counts, active or not)
+ *   colStatus, rowStatus  n and m: presolve's status array (colStatus =
+ *                       status, rowStatus = status + n) with the solver's
+ *                       basis written over the active items, 1 basic and 0
+ *                       nonbasic (a column permuteInactiveRows took out: 0).
+ *                       The codes of the removed items must stay: they are
+ *                       the records postsolve reads. Work on a copy of
+ *                       status to postsolve again.
+ *   boundCode           n, as presolveDriver left it
+ *   colUp, colLo        presolve's up and lo (their column halves: up, lo)
+ *   rowUp, rowLo        their row halves: up + n, lo + n
+ *   rowRhs              m: starts as a copy of the rowShift array presolveDriver
+ *                       returned; work
+ *   obj                 n: presolve's obj
+ *   xVal                n+m: on entry the solver's value of each active column
+ *                       (and of each column taken out by permuteInactiveRows);
+ *                       on return every column's and every row's value
+ *   yVal                m: on entry the dual value of each active row; on
+ *                       return every row's
+ *   dVal                n: on entry the reduced cost of each active column; on
+ *                       return every column's
+ *   basisFlag           n+m, out: 1 basic, 0 nonbasic, for every item (an
+ *                       active item's flag is its status as passed)
+ *   elimPos             n+m ints, work
+ *   rowAct              m doubles, work
+ *   scale               n+m: presolve's scale
+ *   scaleOn             1 when presolveDriver ran with scaleSwitch >= 1, else 0
+ *                       (with every scale factor 1.0 both give the same result)
+ *   elimList, elimCount as presolveDriver left them
+ *   work                n+m doubles, work
  *
- * On return xVal, yVal, dVal and basisFlag (1 basic, 0 nonbasic) are set for
- * every item, in the scaled units of each item (scaling divides entry a_ij by
- * scale[j]*scale[n+i]): in original units a column value is xVal[j]/scale[j]
- * and its reduced cost dVal[j]*scale[j]; a row value is xVal[n+i]*|scale[n+i]|
- * and its dual yVal[i]/|scale[n+i]|. scaleOn > 0 says the factors are in use
- * where postsolve needs them inside the walk. Sign convention (minimisation):
- * d = c - A^T y, y_i >= 0 for a row at its lower bound, <= 0 at its upper one.
- * Row values: a row that was never removed gets
+ * Values in and out are in the scaled units of each item (scaling divides
+ * entry a_ij by scale[j]*scale[n+i]): in original units a column value is
+ * xVal[j]/scale[j] and its reduced cost dVal[j]*scale[j]; a row value is
+ * xVal[n+i]*|scale[n+i]| and its dual yVal[i]/|scale[n+i]|. Sign convention
+ * (minimisation): d = c - A^T y, y_i >= 0 for a row at its lower bound, <= 0
+ * at its upper one. Row values: a row that was never removed gets
  * sum_j a_ij x_j - rowShift[i] + lo[n+i] (its own finite lower bound added
- * back), a removed row sum_j a_ij x_j - rowShift[i]. The bound and cost slots
- * that removals used as records get bounds and costs back, and rowRhs is used
- * as work: keep copies of lo, up, obj and rowShift to postsolve a second time.
- *
- * Work arrays: elimPos n+m ints, rowAct m doubles, work n+m doubles.
+ * back), a removed row sum_j a_ij x_j - rowShift[i]; recompute activities from
+ * the original matrix where they are needed. The bound and cost slots that
+ * removals used as records get bounds and costs back, and rowRhs is changed:
+ * keep copies of lo, up, obj and rowShift to postsolve a second time.
+ * Active items keep the solver's values, duals and basis, except where a
+ * doubleton row freed a column by moving its bounds onto the other column:
+ * when the solver holds that other column at such a bound, the row's dual
+ * takes its reduced cost and the two trade their basis positions.
  */
 QZ_EXPORT void ts_pstsol(PresolveParams *params, const int *colStart,
                          const int *rowIdx, const double *value,

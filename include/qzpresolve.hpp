@@ -3,8 +3,11 @@
 // This is the easy way to use the library. It owns every array the C
 // interface (qzpresolve.h) needs, sizes it, validates the caller's LP, and
 // reads the reduced problem off the library's arrays and the full solution
-// off postsolve. Everything here is 0-based, infinite bounds are IEEE
-// infinities, and the problem is a minimisation.
+// off postsolve. Everything here is 0-based and infinite bounds are IEEE
+// infinities. The library itself minimises; a maximisation is presolved as
+// the minimisation of the negated costs and handed back in its own sense. It
+// needs C++17 or later (the CMake target qzpresolve::cpp asks for it) and
+// links the library qzpresolve_cpp, which brings the C library along.
 //
 //   qz::Presolver presolver;                       // default options
 //   qz::Outcome outcome = presolver.presolve(lp);  // throws on a malformed LP
@@ -14,16 +17,26 @@
 //     qz::Solution full = presolver.postsolve(s);
 //   }
 //
-// Conventions of every solution below:
-//   - reduced costs d = c - A^T y (minimisation): at an optimum d_j >= 0 for a
-//     column at its lower bound, d_j <= 0 at its upper bound, d_j = 0 when it is
-//     basic or between its bounds;
-//   - row duals y: y_i >= 0 for a row at its lower bound, y_i <= 0 at its
-//     upper bound, y_i = 0 for a basic row;
+// Conventions of every solution below, in the LP's own sense:
+//   - reduced costs d = c - A^T y with the LP's own costs c, and y_i the rate
+//     at which the optimal objective changes with row i's active bound;
+//   - in a minimisation, at an optimum: d_j >= 0 for a column at its lower
+//     bound, d_j <= 0 at its upper bound; y_i >= 0 for a row at its lower
+//     bound, y_i <= 0 at its upper bound;
+//   - in a maximisation every one of these signs is the other way round:
+//     d_j <= 0 at a lower bound, d_j >= 0 at an upper bound, y_i <= 0 for a
+//     row at its lower bound, y_i >= 0 at its upper bound (as CLP and most
+//     solvers report a maximisation);
+//   - d_j = 0 for a basic column or one between its bounds, y_i = 0 for a
+//     basic row, in either sense;
 //   - a row's value is its activity sum_j a_ij x_j, and its status refers to
 //     that activity and the row's bounds (atLower: activity = rowLower).
 #ifndef QZPRESOLVE_HPP
 #define QZPRESOLVE_HPP
+
+#if __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+#error "qzpresolve.hpp needs C++17 or later"
+#endif
 
 #include <cstdint>
 #include <functional>
@@ -39,7 +52,11 @@
 
 namespace qz {
 
-// A linear program: minimise objOffset + cost^T x subject to
+// Whether an LP's objective is minimised or maximised.
+enum class Sense : int { minimise = 0, maximise = 1 };
+
+// A linear program: minimise (or, with Sense::maximise, maximise)
+// objOffset + cost^T x subject to
 //   rowLower <= A x <= rowUpper,  colLower <= x <= colUpper,
 // x_j integer where integer[j] != 0 (the library only uses this to round
 // bounds; it solves nothing).
@@ -61,13 +78,18 @@ struct LP {
   std::vector<double> rowUpper;  // numRows
   std::vector<char> integer;     // empty (no integer column) or numCols flags
   double objOffset = 0.0;
+  Sense sense = Sense::minimise;
 };
 
 // What presolve does with the column bounds it derives from the rows.
 enum class BoundMode : int {
-  keep = 0,     // columns keep their own bounds; only the consequences stay
-  tighten = 1,  // tightened bounds stay in the reduced LP
-  relax = 2,    // bounds the rows imply anyway are dropped (the columns get free)
+  keep = 0,     // columns keep their own bounds; a reduction that would only
+                // tighten them is not made (such a singleton row stays)
+  tighten = 1,  // a singleton row leaves and the bounds it implies stay on
+                // its column; bounds propagated through longer rows are given
+                // back, so that the postsolved duals are exact
+  relax = 2,    // as tighten, and bounds the rows imply anyway are dropped
+                // (the columns get free)
 };
 
 struct Options {
@@ -77,9 +99,11 @@ struct Options {
   BoundMode boundMode = BoundMode::keep;
   // Scale the reduced problem. The reduced LP is then handed out in scaled
   // units and postsolve expects a solution of that LP; its results are always
-  // in the units of the original LP.
+  // in the units of the original LP. The library carries no scaling run yet,
+  // so this does nothing for now.
   bool scaling = true;
-  // Verbosity of the library's few conditional messages.
+  // Verbosity of the library's few conditional messages (of reductions not
+  // built yet, so this does nothing for now).
   int messageLevel = 0;
   // Receives each message line of the library (no line terminator). Called on
   // the thread that runs presolve, only while presolve runs. An exception it
@@ -102,13 +126,16 @@ QZ_CPP_API const char* toString(Outcome outcome);
 
 enum class BasisStatus : std::uint8_t {
   basic,
-  atLower,     // nonbasic at its lower bound (also a fixed item whose dual is >= 0)
-  atUpper,     // nonbasic at its upper bound (also a fixed item whose dual is < 0)
+  atLower,     // nonbasic at its lower bound (also a fixed item whose dual is >= 0 in a
+               // minimisation, <= 0 in a maximisation)
+  atUpper,     // nonbasic at its upper bound (also a fixed item whose dual is < 0 in a
+               // minimisation, > 0 in a maximisation)
   superbasic,  // nonbasic away from its bounds: a free item, or one between them
 };
 
-// A solution of the reduced LP, as a simplex solver gives it. Only whether an
-// item is basic or not is read from the statuses.
+// A solution of the reduced LP, as a simplex solver gives it, in the reduced
+// LP's sense (the conventions above). Only whether an item is basic or not is
+// read from the statuses.
 struct ReducedSolution {
   std::vector<double> x;            // reduced().numCols
   std::vector<double> rowDual;      // reduced().numRows
@@ -128,29 +155,37 @@ struct Solution {
   std::vector<double> reducedCost;  // numCols
   std::vector<BasisStatus> colStatus;
   std::vector<BasisStatus> rowStatus;
-  double objective = 0.0;  // objOffset + cost^T x over the original LP
+  double objective = 0.0;  // objOffset + cost^T x over the original LP, in its sense
 };
 
 // How a Presolver drives the C interface (the contract of qzpresolve.h, as a
 // C caller must follow it too):
-//   - Workspace: the value and rowIdx arrays get 6*nnz + 2*(n+m) + 64 entries
-//     (the row file of a pass needs 2*nnz + 1, the aggregator 3*nnz plus its
-//     fill), colIdx 3*nnz + (n+m) + 64 (at least nnz for a pass, 2*nnz for the
-//     aggregator); every work array has the length the header lists, w14 and
-//     w21 n+m. colBeg/colEnd start as the whole area of each column.
+//   - Workspace: more than the capacity rule of qzpresolve.h asks for (a
+//     pass needs 2*nnz + 1 entries of value and rowIdx and nnz of colIdx):
+//     value and rowIdx get 6*nnz + 2*(n+m) + 64 entries and colIdx
+//     3*nnz + (n+m) + 64, room kept for the aggregator's copies of the matrix
+//     (3*nnz and 2*nnz plus fill) once it is built. Every work array has the
+//     length the header lists, w14 and w21 n+m. colBeg/colEnd are left to the
+//     driver.
 //   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
 //     bounds at or beyond 9e29 come back as +-infinity.
+//   - Sense: the library minimises. A maximisation goes in with its costs
+//     negated; the reduced LP's costs and offset, and the duals and reduced
+//     costs of every solution, are negated on the way in and out, so that the
+//     caller only ever sees the LP's own sense.
 //   - permuteInactiveRows runs with the library's zero (1e-35) as drop
 //     tolerance, so no real coefficient is lost, and infBound 9e29. The
 //     reduced LP is read off its output: the first colCount[j] entries of each
 //     active column, rows renumbered by rowPerm, row bounds lo + rowShift.
 //   - Before ts_pstsol: the solver's values, duals and reduced costs go into
-//     the active items, and its basis into their status (1 basic, 0 not);
+//     the active items, and its basis into their status (1 basic, 0 not), in
+//     a copy of presolve's status array whose removed items keep their codes;
 //     rowRhs starts as a copy of the rowShift array the driver returned; a
 //     column permuteInactiveRows took out (QZ_STATUS_EMPTY_COLUMN) gets the
-//     value of the bound its cost favours (zero cost: the feasible value
-//     nearest 0), its cost as reduced cost and status 0. Its cost times that
-//     value is part of the reduced LP's objOffset.
+//     value of the bound its cost favours (zero cost: its finite bound nearer
+//     to 0, the lower one on a tie, 0 when it is free), its cost as reduced
+//     cost and status 0. Its cost times that value is part of the reduced
+//     LP's objOffset.
 //   - ts_pstsol restores the records in lo, up and obj in place; the
 //     Presolver hands it copies so that postsolve can be repeated.
 //   - After ts_pstsol, in original units: x_j = xVal[j] / scale[j],
@@ -159,6 +194,8 @@ struct Solution {
 //     ts_pstsol's row values (which are shifted: sum a x - rowShift + lo for
 //     a row never removed). basisFlag 1 is basic; the nonbasic side is
 //     derived from the value, the original bounds and the dual.
+//   - Options::scaling is handed over as scaleSwitch and as ts_pstsol's
+//     scaleOn (1 or 0).
 //
 // Presolves one LP and maps solutions of its reduced LP back.
 //
@@ -186,8 +223,8 @@ class QZ_CPP_API Presolver {
   // The reduced LP (valid for Outcome::reduced and Outcome::empty): only the
   // rows and columns still in the problem, in their original order, with row
   // bounds absolute (lower <= A x <= upper), the removed columns' contribution
-  // in objOffset (which includes the original offset), and in scaled units
-  // when scaling ran.
+  // in objOffset (which includes the original offset), in the original LP's
+  // sense, and in scaled units when scaling ran.
   const LP& reduced() const;
   // Original index of each reduced row and column.
   const std::vector<int>& originalRows() const;

@@ -69,7 +69,11 @@ struct PassState {
   // Work storage of the bound check, the dual check and duplicate columns.
   Vec1<double> savedLo, savedUp;
   IntSlots loTightCount, upTightCount;
-  Vec1<double> dualLo, dualUp;
+  Vec1<double> dualLo, dualUp;  // over rows: bounds on the dual values
+  // The dual check's range of each column's dual row sum_i a_ij*y_i + z_j over
+  // the dual bounds, in the shape of the row activities: maxInf/maxAct are
+  // dualMaxInf/dualMaxSum, minInf/minAct dualMinInf/dualMinSum, over columns.
+  Activity dualSums;
   Vec1<double> mergedLo, mergedUp;
   // Scratch of the duplicate searches: one value per column (duplicate rows)
   // and one per row (duplicate columns), over storage the dual check also uses.

@@ -99,16 +99,25 @@ BasisStatus nonbasicStatus(double value, double lower, double upper, double dual
 }
 
 // The value of a column without active entries: the bound its cost favours;
-// with a zero cost the feasible value nearest to 0. (A favoured bound that is
-// infinite makes the LP unbounded, which permuteInactiveRows reports.)
+// with a zero cost its finite bound nearer to 0 (the lower one on a tie), 0
+// only for a free column. A nonbasic column of a basis sits at a bound: a
+// value between them would leave the basis one simplex step short of a
+// vertex. (A favoured bound that is infinite makes the LP unbounded, which
+// permuteInactiveRows reports.)
 double emptyColumnValue(double cost, double lower, double upper, double infBound) {
   const bool lowerFinite = lower > -infBound, upperFinite = upper < infBound;
   if (cost > 0 && lowerFinite) return lower;
   if (cost < 0 && upperFinite) return upper;
-  if (lowerFinite && lower > 0) return lower;
-  if (upperFinite && upper < 0) return upper;
+  if (lowerFinite && upperFinite) return std::fabs(upper) < std::fabs(lower) ? upper : lower;
+  if (lowerFinite) return lower;
+  if (upperFinite) return upper;
   return 0.0;
 }
+
+// The library minimises: a maximisation's costs go in negated, and every cost,
+// dual and reduced cost crosses between the library and the caller times this
+// sign.
+double senseSign(Sense sense) { return sense == Sense::maximise ? -1.0 : 1.0; }
 
 }  // namespace
 
@@ -125,11 +134,13 @@ const char* toString(Outcome outcome) {
 }
 
 // Everything one presolve leaves for postsolve: the original LP, the
-// parameter block and every array the library keeps its records in.
+// parameter block and every array the library keeps its records in. The
+// library's arrays (obj and the records) hold the minimisation.
 struct Presolver::State {
   Options options;
   Outcome outcome = Outcome::none;
   LP original;
+  double sign = 1.0;  // senseSign of the original LP
   LP reduced;
   std::vector<int> originalRows, originalCols;
 
@@ -172,6 +183,8 @@ Outcome Presolver::presolve(const LP& lp) {
   State s;
   s.options = opt;
   s.original = lp;
+  s.sign = senseSign(lp.sense);
+  const double sign = s.sign;
   const int n = lp.numCols;
   const int m = lp.numRows;
   const int nnz = lp.colStart[n];
@@ -192,7 +205,7 @@ Outcome Presolver::presolve(const LP& lp) {
   s.lo = slots<double>(items);
   s.up = slots<double>(items);
   for (int j = 0; j < n; ++j) {
-    s.obj[j] = lp.cost[j];
+    s.obj[j] = sign * lp.cost[j];
     s.lo[j] = toLibrary(lp.colLower[j]);
     s.up[j] = toLibrary(lp.colUpper[j]);
   }
@@ -223,11 +236,7 @@ Outcome Presolver::presolve(const LP& lp) {
   s.scale = itemsD();
   s.boundCode = slots<int>(n, 0);
   std::vector<int> rowEq = slots<int>(m, 0);
-  std::vector<int> colBeg = itemsI(), colEnd = itemsI();
-  for (int j = 0; j < n; ++j) {
-    colBeg[j] = s.colStart[j];
-    colEnd[j] = s.colStart[j + 1] - 1;
-  }
+  std::vector<int> colBeg = itemsI(), colEnd = itemsI();  // laid out by the driver
   s.status = itemsI();
   std::vector<int> candList = itemsI(), candMark = itemsI(), activeCols = itemsI(),
                    colTouched = itemsI(), w35 = itemsI();
@@ -325,18 +334,21 @@ Outcome Presolver::presolve(const LP& lp) {
       r.value.push_back(s.value[p]);
     }
     r.colStart.push_back(static_cast<int>(r.rowIndex.size()));
-    r.cost.push_back(s.obj[j]);
+    r.cost.push_back(sign * s.obj[j]);
     r.colLower.push_back(lowerFromLibrary(s.lo[j], infBound));
     r.colUpper.push_back(upperFromLibrary(s.up[j], infBound));
     if (!lp.integer.empty()) r.integer.push_back(lp.integer[j]);
   }
   r.numCols = static_cast<int>(s.originalCols.size());
   // The offset holds everything the reduced LP no longer has, the columns
-  // that permuteInactiveRows took out included.
-  r.objOffset = lp.objOffset + objConst;
+  // that permuteInactiveRows took out included (objConst and obj belong to
+  // the library's minimisation).
+  double removedPart = objConst;
   for (int j = 0; j < n; ++j)
     if (s.status[j] == QZ_STATUS_EMPTY_COLUMN)
-      r.objOffset += s.obj[j] * emptyColumnValue(s.obj[j], s.lo[j], s.up[j], infBound);
+      removedPart += s.obj[j] * emptyColumnValue(s.obj[j], s.lo[j], s.up[j], infBound);
+  r.objOffset = lp.objOffset + sign * removedPart;
+  r.sense = lp.sense;
   if (r.numRows != activeRowCount || r.numCols != activeColCount)
     throw std::logic_error("permuteInactiveRows counted " + std::to_string(activeRowCount) +
                            " rows and " + std::to_string(activeColCount) +
@@ -366,16 +378,18 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
   std::vector<double> xVal = slots<double>(items, 0.0), yVal = slots<double>(m, 0.0),
                       dVal = slots<double>(n, 0.0);
 
-  // The solver's values and basis go into the active items (1 basic, 0 not).
+  // The solver's values and basis go into the active items (1 basic, 0 not),
+  // its duals turned into the library's minimisation.
+  const double sign = s.sign;
   for (std::size_t c = 0; c < s.originalCols.size(); ++c) {
     const int j = s.originalCols[c];
     xVal[j] = in.x[c];
-    dVal[j] = in.reducedCost[c];
+    dVal[j] = sign * in.reducedCost[c];
     status[j] = in.colStatus[c] == BasisStatus::basic ? 1 : 0;
   }
   for (std::size_t r = 0; r < s.originalRows.size(); ++r) {
     const int i = s.originalRows[r];
-    yVal[i] = in.rowDual[r];
+    yVal[i] = sign * in.rowDual[r];
     status[n + i] = in.rowStatus[r] == BasisStatus::basic ? 1 : 0;
   }
   // A column that permuteInactiveRows took out is in no record: it gets its
@@ -402,7 +416,8 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
   // Back to the original units: x_j = x'_j / s_j, d_j = d'_j * s_j for a
   // column; y_i = y'_i / r_i for a row (its activity is r_i times the scaled
   // one). A negative row factor only marks a row held negated, which
-  // ts_pstsol has already turned back.
+  // ts_pstsol has already turned back. The duals stay in the library's
+  // minimisation until the statuses are derived from them.
   const LP& lp = s.original;
   Solution out;
   out.x.resize(n);
@@ -435,6 +450,10 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
   for (int i = 0; i < m; ++i)
     out.rowStatus[i] =
         statusOf(n + i, out.rowActivity[i], lp.rowLower[i], lp.rowUpper[i], out.rowDual[i]);
+  if (sign < 0) {
+    for (double& d : out.reducedCost) d = -d;
+    for (double& y : out.rowDual) y = -y;
+  }
   return out;
 }
 

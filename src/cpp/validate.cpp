@@ -88,6 +88,8 @@ void validateLP(const LP& lp) {
   for (int i = 0; i < m; ++i)
     checkBounds(lp.rowLower[i], lp.rowUpper[i], [i] { return "row " + str(i); });
   checkFinite(lp.objOffset, [] { return std::string("objective offset"); });
+  if (lp.sense != Sense::minimise && lp.sense != Sense::maximise)
+    fail("sense " + str(static_cast<int>(lp.sense)) + " is neither minimise nor maximise");
 }
 
 void validateReducedSolution(const ReducedSolution& s, const LP& reduced) {

@@ -7,6 +7,7 @@
 #include "common/message.hpp"
 #include "common/model.hpp"
 #include "interface/params.hpp"
+#include "presolve/activity.hpp"
 #include "presolve/bookkeeping.hpp"
 #include "presolve/pass.hpp"
 
@@ -27,12 +28,26 @@ namespace {
 //           the bound check zeroes its counters in the same slots)
 //   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
 //           bounds are not used after the dual check)
+//   The dual check's sums over the columns (dualSums), in the column parts
+//   of the same four arrays. It runs in the cycle and sets them up on every
+//   call; duplicate rows, the bound check and the procedures after it take the
+//   slots over once the cycle is done:
+//   work10  columns, as doubles: dualMaxSum    work11  columns, as doubles: dualMinSum
+//   work12  columns: dualMinInf (int)          work13  columns: dualMaxInf (int)
 //   candList, candMark, activeCols, colTouched: over items, rows from n+1.
 //   candList, candMark in the duplicate searches: candList holds one mark per
 //           opposite item at its front and one chain link per searched item
 //           behind them (duplicate rows: marks 1..n, links n+1..n+m; duplicate
 //           columns: marks 1..m, links m+1..m+n), candMark the hash heads
 //           1..n+m and then the visited flags of the compaction.
+//   candList, candMark  bound check: entries 1..m are its circular queue of
+//           rows and the queue mark of row i (indexed by the row number); the
+//           column lengths that order the rows are kept in loTightCount first.
+//   Duplicate columns borrow, after the bound check: candList 1..m as the
+//   column mark of each row and m+1..m+n as the chain link of each column
+//   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
+//   a visited flag per row.
+//   mergedLo, mergedUp (columns): output, the merged-into column's new bounds.
 // In the aggregator pass (between presolve passes; none of the pass's roles
 // lives on across it, the next pass builds everything again):
 //   candList    columns: bucketNext             rows: rowMark
@@ -87,10 +102,32 @@ bool roomForPass(const RowFilePlace& rf, int nnz, int rowIdxCap, int colIdxCap) 
   return nnz <= rowIdxCap && rf.base + 1 + rf.entries <= rowIdxCap && rf.entries <= colIdxCap;
 }
 
+// A presolve pass lays out the active parts of the column file from the
+// statuses; without one, the driver does it, so that the report, colCount and
+// the caller read the entries of the active rows only, whatever colBeg and
+// colEnd held on entry.
+void layOutActiveParts(const PresolveParams& p, Model& md) {
+  for (int j = 1; j <= md.n; ++j) layOutColumn(p, md, j, [](int) {});
+}
+
 // The working-mask bits that call for an aggregator pass: doubleton
 // aggregation, dependent rows, sparser. The scaling run is not carried by
 // this build: its method counts as 0.
 constexpr int kAggregatorSteps = QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER;
+
+// A column whose bounds meet within fixTol leaves the problem at one value,
+// its upper bound: the shifts of its rows still in the problem and the
+// objective constant take that value, and both bound slots hold it, so that
+// postsolve gives the column the very value the reduced problem was built with.
+void shiftOutFixedColumn(Model& md, int j) {
+  const double v = md.up[j];
+  md.lo[j] = v;
+  for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q) {
+    const int i = md.rowIdx[q];
+    if (md.rowActive(i)) md.rowShift[i] -= v * md.colVal[q];
+  }
+  *md.objConst += v * md.obj[j];
+}
 
 long countRemoved(const Model& md) {
   long count = 0;
@@ -200,9 +237,10 @@ void finalReport(PresolveParams& p, const Model& md, int* colCount, int* rowsRem
   for (int j = 1; j <= n; ++j) cc[j] = md.columnActive(j) ? md.colEnd[j] - md.colBeg[j] + 1 : 0;
 
   // Bounds crossed by no more than the feasibility tolerance are closed on the
-  // one of smaller magnitude.
+  // one of smaller magnitude. An item reported infeasible keeps the bounds that
+  // prove it.
   for (int k = 1; k <= n + m; ++k) {
-    if (md.status[k] < -1) continue;
+    if (md.status[k] < -1 || md.status[k] == 3) continue;
     const double lo = md.lo[k];
     const double up = md.up[k];
     if (lo > up && lo - up < (std::fmin(std::fabs(lo), std::fabs(up)) + 1) * p.feasTol) {
@@ -298,6 +336,10 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.savedUp = Vec1<double>(work13);
   ps.dualLo = Vec1<double>(work19);
   ps.dualUp = Vec1<double>(work20);
+  ps.dualSums.maxAct = Vec1<double>(work10);
+  ps.dualSums.minAct = Vec1<double>(work11);
+  ps.dualSums.minInf = IntSlots(work12);
+  ps.dualSums.maxInf = IntSlots(work13);
   ps.columnValues = Vec1<double>(work10);
   ps.rowValues = Vec1<double>(work19);
   ps.mergedLo = Vec1<double>(mergedLo);
@@ -340,12 +382,10 @@ extern "C" QZ_EXPORT void presolveDriver(
       *resultCode = 4;
       consistent = false;
     } else if (isFixed(md.lo[j], md.up[j], p.fixTol)) {
-      // A fixed column leaves at its upper bound and keeps both bounds.
+      // Every row is still in the problem here, so the whole area is shifted.
       md.boundCode[j] = 1;
       md.status[j] = -3;
-      for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q)
-        md.rowShift[md.rowIdx[q]] -= md.up[j] * md.colVal[q];
-      *md.objConst += md.obj[j] * md.up[j];
+      shiftOutFixedColumn(md, j);
     }
   }
   Vec1<int> eq(rowEq);
@@ -360,20 +400,23 @@ extern "C" QZ_EXPORT void presolveDriver(
     }
   }
 
+  // The first cycle runs no presolve pass with a mask of 0 or below or without
+  // room for its row file, and none at all after inconsistent bounds.
+  const bool firstPassRuns =
+      consistent && procMask > 0 &&
+      roomForPass(rowFilePlace(md, p.numNonzeros), p.numNonzeros, rowIdxCap, colIdxCap);
+  if (!firstPassRuns) layOutActiveParts(p, md);
+
   if (consistent) {
     ps.procMask = procMask;  // the passes work on this private copy
     runMainLoop(p, arrays, value, rowIdxCap, colIdxCap);
 
     if (*resultCode == 0 && p.procMask > 0) {
-      // Columns the passes left with no room are removed at their upper bound.
+      // Columns the passes left with no room are removed.
       for (int j = 1; j <= n; ++j) {
         if (!md.columnActive(j) || !isFixed(md.lo[j], md.up[j], p.fixTol)) continue;
         recordRemoval(md, j, -8);
-        for (int q = md.colStart[j]; q < md.colStart[j + 1]; ++q) {
-          const int i = md.rowIdx[q];
-          if (md.rowActive(i)) md.rowShift[i] -= md.up[j] * md.colVal[q];
-        }
-        *md.objConst += md.up[j] * md.obj[j];
+        shiftOutFixedColumn(md, j);
       }
     }
     if (*resultCode == 0) {

@@ -55,21 +55,17 @@ void sharePartnerBasis(PostsolveContext& c, int j, int r, double pivot) {
   const int q = code / 4;
   if (q < 1 || q > c.n) return;
   if (c.basisFlag[q] != 0) return;  // q inside the bounds j gave it: both basic
-  const double fromLo = c.xVal[q] - c.colLo[q];
-  const double fromUp = c.colUp[q] - c.xVal[q];
-  const double dq = c.dVal[q];
-  // q at a bound that came from j (on a tie, the side its reduced cost holds
-  // it at). A q whose two bounds coincide is at both, whatever rounding left
-  // in its value: its reduced cost tells the side.
-  const bool tie = fromLo == fromUp || c.colLo[q] == c.colUp[q];
-  const bool atLowerFromJ = (code & 1) && ((!tie && fromLo < fromUp) || (tie && dq > 0));
-  const bool atUpperFromJ = (code & 2) && ((!tie && fromLo > fromUp) || (tie && dq < 0));
-  if (!atLowerFromJ && !atUpperFromJ) return;
+  using Side = PostsolveContext::Side;
+  Side side = c.sideOf(c.xVal[q], c.colLo[q], c.colUp[q], c.dVal[q]);
+  if (side == Side::either) side = (code & 1) ? Side::lower : Side::upper;
+  const bool atBoundFromJ =
+      (side == Side::lower && (code & 1)) || (side == Side::upper && (code & 2));
+  if (!atBoundFromJ) return;
   // j is the one at its bound: q becomes basic, and q's reduced cost moves into
   // the row's dual, which leaves it on j.
   c.basisFlag[q] = 1;
   c.basisFlag[j] = 0;
-  const double delta = dq / c.entry(q, r);
+  const double delta = c.dVal[q] / c.entry(q, r);
   c.yVal[r] += delta;
   c.dVal[q] = 0.0;
   c.dVal[j] = -pivot * delta;

@@ -7,6 +7,8 @@
 // rowAct[i] - rowRhs[i] is the value its active part had then.
 #pragma once
 
+#include <cmath>
+
 #include "common/vec1.hpp"
 #include "qzpresolve.h"
 
@@ -16,6 +18,8 @@ struct PostsolveContext {
   int n = 0;
   int m = 0;
   double zeroTol = 0.0;
+  double feasTol = 0.0;
+  double fixTol = 0.0;
   double infValue = 0.0;
   double infBound = 0.0;
   bool scaleOn = false;
@@ -53,6 +57,28 @@ struct PostsolveContext {
   bool isRow(int item) const { return item > n; }
   // Whether the item was removed through the list (and not at the driver's start).
   bool listed(int item) const { return elimPos[item] >= 1 && elimPos[item] <= elimCount; }
+  // Whether value v sits at the finite bound b, within the feasibility tolerance.
+  bool near(double v, double b) const {
+    return b > -infBound && b < infBound && std::fabs(v - b) <= (std::fabs(b) + 1) * feasTol;
+  }
+  // The bound of [lo, up] that a nonbasic item with value v and reduced cost
+  // d sits at in the reduced problem. A reduced cost beyond the feasibility
+  // tolerance decides by its sign: the solver holds the item at the bound that
+  // sign asks for, even where the restored slots no longer show that bound (a
+  // bound that came from a removed row). A smaller one is a solver's noise,
+  // and then the value decides; where it sits at both bounds (a fixed item),
+  // either will do.
+  enum class Side { none, lower, upper, either };
+  Side sideOf(double v, double lo, double up, double d) const {
+    if (d > feasTol) return Side::lower;
+    if (d < -feasTol) return Side::upper;
+    const bool atLo = near(v, lo);
+    const bool atUp = near(v, up);
+    if (atLo && atUp) return Side::either;
+    if (atLo) return Side::lower;
+    if (atUp) return Side::upper;
+    return Side::none;
+  }
 
   // The entry of column j in row i (the first one in its area), 0 if none.
   double entry(int j, int i) const;
@@ -71,5 +97,12 @@ void restoreColumn(PostsolveContext& ctx, int t, int j);
 
 // The removed row r at list position t: its value, dual value and basis flag.
 void restoreRow(PostsolveContext& ctx, int t, int r);
+
+// Columns a doubleton row left free (boundCode -(4k + f)) whose partner k the
+// solver holds at a bound that came from them: the dual of the row takes k's
+// reduced cost, k becomes basic and the free column (or the row) nonbasic.
+// The partner is still in the problem or, at list position restoredFrom or
+// later, already restored. Uses the work array; returns whether a dual changed.
+bool releaseDoubletonPartners(PostsolveContext& ctx, int restoredFrom);
 
 }  // namespace qz::detail

@@ -68,15 +68,29 @@ void prepare(PostsolveContext& c) {
     if (c.rowStatus[i] == -2) c.basisRow[i] = 1;
 }
 
+void restoreItem(PostsolveContext& c, int t) {
+  const int k = c.elimList[t];
+  if (!validItem(c, k)) return;
+  if (c.isRow(k))
+    restoreRow(c, t, k - c.n);
+  else
+    restoreColumn(c, t, k);
+}
+
+bool isFixedColumn(const PostsolveContext& c, int k) {
+  return validItem(c, k) && !c.isRow(k) && c.colStatus[k] == -8;
+}
+
 void walk(PostsolveContext& c) {
-  for (int t = c.elimCount; t >= 1; --t) {
-    const int k = c.elimList[t];
-    if (!validItem(c, k)) continue;
-    if (c.isRow(k))
-      restoreRow(c, t, k - c.n);
-    else
-      restoreColumn(c, t, k);
-  }
+  int t = c.elimCount;
+  // Columns fixed after every other removal (the driver's last step) come back
+  // first; they change no dual value. Then the free columns of doubleton rows
+  // settle the basis with their partners, before any entry that reads the
+  // duals of their rows. A fixed column's reduced cost follows the new duals.
+  for (; t >= 1 && isFixedColumn(c, c.elimList[t]); --t) restoreItem(c, t);
+  if (releaseDoubletonPartners(c, t + 1))
+    for (int u = t + 1; u <= c.elimCount; ++u) c.computeReducedCost(c.elimList[u]);
+  for (; t >= 1; --t) restoreItem(c, t);
 }
 
 void finish(PostsolveContext& c) {
@@ -107,6 +121,8 @@ extern "C" void ts_pstsol(PresolveParams* params, const int* colStart, const int
   c.n = params->numCols;
   c.m = params->numRows;
   c.zeroTol = params->zeroTol;
+  c.feasTol = params->feasTol;
+  c.fixTol = params->fixTol;
   c.infValue = params->infValue;
   c.infBound = params->infBound;
   c.scaleOn = scaleOn > 0;

@@ -50,8 +50,9 @@ void settleForcingDual(PostsolveContext& c, int t, int r) {
 }
 
 // One side of a singleton row a*x_j that moved x_j's bound (marker = the
-// coefficient). x_j at that bound with a reduced cost of the wrong sign for
-// its own bounds: the row is binding and takes the reduced cost as its dual.
+// coefficient). x_j sits at that bound: the row is binding and takes x_j's
+// reduced cost as its dual, and a nonbasic x_j swaps its place in the basis
+// with the row, so that no nonbasic x_j is left off its own bounds.
 void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
   if (c.basisFlag[j] == 0) {
     c.basisRow[r] = 0;
@@ -63,8 +64,15 @@ void moveCostToRow(PostsolveContext& c, int r, int j, double& marker) {
 }
 
 void singletonRow(PostsolveContext& c, int r, int j) {
-  if (std::fabs(c.rowUp[r]) > c.zeroTol && c.dVal[j] < 0) moveCostToRow(c, r, j, c.rowUp[r]);
-  if (std::fabs(c.rowLo[r]) > c.zeroTol && c.dVal[j] > 0) moveCostToRow(c, r, j, c.rowLo[r]);
+  using Side = PostsolveContext::Side;
+  const bool upFromRow = std::fabs(c.rowUp[r]) > c.zeroTol;
+  const bool loFromRow = std::fabs(c.rowLo[r]) > c.zeroTol;
+  Side side = c.sideOf(c.xVal[j], c.colLo[j], c.colUp[j], c.dVal[j]);
+  if (side == Side::either) side = upFromRow ? Side::upper : Side::lower;
+  if (side == Side::upper && upFromRow)
+    moveCostToRow(c, r, j, c.rowUp[r]);
+  else if (side == Side::lower && loFromRow)
+    moveCostToRow(c, r, j, c.rowLo[r]);
   c.rowLo[r] = c.rowUp[r] = c.xRow[r];
 }
 
@@ -88,6 +96,54 @@ void duplicateRow(PostsolveContext& c, int r, int r2) {
       c.yVal[r] = c.yVal[r2] / c.rowUp[r];
     }
     c.yVal[r2] = 0.0;
+  }
+  c.rowLo[r] = c.rowUp[r] = c.xRow[r];
+}
+
+// The column at list position u when it is one that left with a pinned row
+// (a column with status -6), else 0.
+int moverAt(const PostsolveContext& c, int u) {
+  if (u > c.elimCount) return 0;
+  const int j = c.elimList[u];
+  return j >= 1 && j <= c.n && c.colStatus[j] == -6 ? j : 0;
+}
+
+// Row r at position t left the problem because every dual solution gives it
+// the same value y; it is held at the bound b. The singleton columns that left
+// with it follow it in the list (one free column, or one that raises the row's
+// activity and one that lowers it) and have already taken their finite bounds.
+// y comes back, and one of them moves to put the row at b: that column becomes
+// basic and the row nonbasic. Its reduced cost, worked out with y still 0
+// against the cost that y was moved out of, is right as it stands.
+void pinnedDualRow(PostsolveContext& c, int t, int r) {
+  // A row held negated had its slots turned round with its bounds.
+  const bool negated = c.rowScale[r] < 0;
+  const double y = negated ? c.rowUp[r] : c.rowLo[r];
+  const double b = negated ? c.rowLo[r] : c.rowUp[r];
+  c.yVal[r] = y;
+
+  int movers[2] = {moverAt(c, t + 1), 0};
+  if (movers[0] == 0) return;
+  const bool freeMover = c.colLo[movers[0]] <= -c.infBound && c.colUp[movers[0]] >= c.infBound;
+  if (!freeMover) movers[1] = moverAt(c, t + 2);
+
+  const double gap = b - c.xRow[r];
+  for (const int j : movers) {
+    if (j == 0) continue;
+    const double a = c.entry(j, r);
+    if (a == 0) continue;
+    const bool upOpen = c.colUp[j] >= c.infBound;
+    const bool loOpen = c.colLo[j] <= -c.infBound;
+    const bool raises = a > 0 ? upOpen : loOpen;
+    const bool lowers = a > 0 ? loOpen : upOpen;
+    if ((gap > 0 && !raises) || (gap < 0 && !lowers)) continue;
+    const double step = gap / a;
+    c.xVal[j] += step;
+    c.addColumnToRows(j, step, c.elimPos[j]);
+    c.xRow[r] = c.rowAct[r] - c.rowRhs[r];
+    c.basisFlag[j] = 1;
+    c.basisRow[r] = 0;
+    break;
   }
   c.rowLo[r] = c.rowUp[r] = c.xRow[r];
 }
@@ -117,6 +173,8 @@ void restoreRow(PostsolveContext& c, int t, int r) {
     singletonRow(c, r, static_cast<int>(j));
   else if (r2 >= 1 && r2 <= c.m)
     duplicateRow(c, r, static_cast<int>(r2));
+  else if (s == -7)
+    pinnedDualRow(c, t, r);
 }
 
 }  // namespace qz::detail

@@ -38,6 +38,43 @@ void rebuildActivities(const PresolveParams& params, const Model& md, const Acti
   }
 }
 
+void moveRowBoundsIn(const PresolveParams& params, const Model& md, const Activity& act, int i) {
+  const double inf = params.infBound;
+  if (md.rowUp[i] > inf) act.minInf[i] += 1; else act.minAct[i] -= md.rowUp[i];
+  if (md.rowLo[i] < -inf) act.maxInf[i] += 1; else act.maxAct[i] -= md.rowLo[i];
+}
+
+void rebuildSlackActivity(const PresolveParams& params, const Model& md, const Activity& act) {
+  rebuildActivities(params, md, act);
+  for (int i = 1; i <= md.m; ++i) moveRowBoundsIn(params, md, act, i);
+}
+
+void refreshSlackActivity(const PresolveParams& params, const Model& md, const Activity& act,
+                          int first, int last, Vec1<const int> rows) {
+  const double inf = params.infBound;
+  for (int t = first; t <= last; ++t) {
+    const int i = rows[t];
+    act.maxAct[i] = 0.0;
+    act.minAct[i] = 0.0;
+    act.maxInf[i] = 0;
+    act.minInf[i] = 0;
+    moveRowBoundsIn(params, md, act, i);
+    for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) {
+      const int k = md.colIdx[p];
+      const double a = md.rowVal[p];
+      const bool upInf = md.up[k] >= inf;
+      const bool loInf = md.lo[k] <= -inf;
+      if (a > 0) {
+        if (upInf) act.maxInf[i] += 1; else act.maxAct[i] += md.up[k] * a;
+        if (loInf) act.minInf[i] += 1; else act.minAct[i] += a * md.lo[k];
+      } else if (a < 0) {
+        if (upInf) act.minInf[i] += 1; else act.minAct[i] += md.up[k] * a;
+        if (loInf) act.maxInf[i] += 1; else act.maxAct[i] += a * md.lo[k];
+      }
+    }
+  }
+}
+
 void updateActivityBound(const PresolveParams& params, int first, int last, double oldBound,
                          double newBound, Vec1<const int> idx, Vec1<const double> val,
                          const Activity& act, int& side) {

@@ -1,9 +1,39 @@
 // Row activity bounds and the two item-local changes of the matrix files.
 #pragma once
 
+#include <cmath>
+#include <utility>
+
 #include "common/model.hpp"
 
 namespace qz::detail {
+
+// Lays out the storage area of column j: an active column keeps its entries
+// in active rows with |a| > zeroTol at the front, colBeg[j] = colStart[j] ..
+// colEnd[j], and every other entry behind them; onActive(i) is called for the
+// row of each entry left in front. A removed column gets colBeg = colEnd = 0.
+template <class OnActive>
+void layOutColumn(const PresolveParams& params, Model& md, int j, OnActive onActive) {
+  if (!md.columnActive(j)) {
+    md.colBeg[j] = 0;
+    md.colEnd[j] = 0;
+    return;
+  }
+  const int first = md.colStart[j];
+  int end = md.colStart[j + 1] - 1;
+  for (int p = end; p >= first; --p) {
+    const int i = md.rowIdx[p];
+    if (md.rowActive(i) && std::fabs(md.colVal[p]) > params.zeroTol) {
+      onActive(i);
+    } else {
+      std::swap(md.rowIdx[p], md.rowIdx[end]);
+      std::swap(md.colVal[p], md.colVal[end]);
+      --end;
+    }
+  }
+  md.colBeg[j] = first;
+  md.colEnd[j] = end;
+}
 
 // Adds (sign +1) or takes out (sign -1) the contribution of one column, whose
 // entries are positions first..last of idx/val, to the activity bounds of its
@@ -17,6 +47,20 @@ void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<
 // rows 1..m zeroed, then every active column added over its active part with
 // its current bounds. Drift from many incremental updates is gone afterwards.
 void rebuildActivities(const PresolveParams& params, const Model& md, const Activity& act);
+
+// The slack form of the activity bounds, in which the bound check works: the
+// bounds of row i are moved into its sums, which then describe
+// sum_j a_ij x_j - t over the row's slack t in [rowLo, rowUp], a value that has
+// to equal rowShift[i]. An infinite row bound counts as one more infinite term.
+void moveRowBoundsIn(const PresolveParams& params, const Model& md, const Activity& act, int i);
+
+// rebuildActivities, then every row's bounds moved in.
+void rebuildSlackActivity(const PresolveParams& params, const Model& md, const Activity& act);
+
+// Recomputes the slack-form activity bounds of the rows rows[first..last] (a
+// column's active part) from their row-file entries and the current bounds.
+void refreshSlackActivity(const PresolveParams& params, const Model& md, const Activity& act,
+                          int first, int last, Vec1<const int> rows);
 
 // Replaces one bound of a column (entries first..last) by newBound in the
 // activity bounds of its rows. side is +1 for the upper bound, -1 for the lower

@@ -1,8 +1,117 @@
-// Placeholder until the reduction is written: it changes nothing.
+// Doubleton rows. An equality row with two active entries, a_j x_j + a_k x_k = b,
+// writes x_j = beta - r x_k with r = a_k / a_j. The bounds of x_j move onto x_k
+// through that relation, and x_j becomes free, so that a later substitution
+// can take it away. Nothing is removed: the row and both columns stay, only
+// bounds change. The bounds x_k receives are no bounds of its own, so
+// savedLo/savedUp of x_k are cleared on the sides that change, and both sides
+// of x_j.
+//
+// Record: boundCode[j] = -(4k + f) for the free column j, f = 1 when lo[k]
+// came from x_j, + 2 when up[k] did (no record when neither changed).
+// A solver may hold x_k at such a bound with a reduced cost its own bounds do
+// not allow; postsolve then puts x_j at its bound instead. The code is
+// negative so that it cannot be taken for the flags of an active column.
+#include <cmath>
+
+#include "common/message.hpp"
+#include "presolve/bookkeeping.hpp"
 #include "presolve/procedures.hpp"
 
 namespace qz::detail {
 
-void dblrow(PresolveParams& /*params*/, Model& /*md*/, PassState& /*ps*/) {}
+namespace {
+
+bool isEquality(const PresolveParams& params, double lo, double up) {
+  const double width = up - lo;
+  return width < params.infBound && width <= (std::fabs(lo) + 1) * params.fixTol;
+}
+
+bool hasFiniteBound(const PresolveParams& params, double lo, double up) {
+  return up < params.infBound || lo > -params.infBound;
+}
+
+constexpr int kLowerMoved = 1;
+constexpr int kUpperMoved = 2;
+
+}  // namespace
+
+void dblrow(PresolveParams& params, Model& md, PassState& ps) {
+  const double inf = params.infBound;
+  long freed = 0;
+
+  for (int i = 1; i <= md.m; ++i) {
+    if (!md.rowActive(i) || md.rowEnd[i] != md.rowBeg[i] + 1) continue;
+    if (!isEquality(params, md.rowLo[i], md.rowUp[i])) continue;
+
+    // j is the shorter column (the first one of the row on a tie).
+    int pj = md.rowBeg[i];
+    int pk = pj + 1;
+    if (activeCount(md.colBeg, md.colEnd, md.colIdx[pk]) <
+        activeCount(md.colBeg, md.colEnd, md.colIdx[pj])) {
+      pj = pk;
+      pk = md.rowBeg[i];
+    }
+    const int j = md.colIdx[pj];
+    const int k = md.colIdx[pk];
+    const double aj = md.rowVal[pj];
+    const double ak = md.rowVal[pk];
+    if (!hasFiniteBound(params, md.lo[j], md.up[j]) || !hasFiniteBound(params, md.lo[k], md.up[k]))
+      continue;
+    if (std::fabs(aj) <= params.zeroTol || std::fabs(ak) <= params.zeroTol) continue;
+
+    const double r = ak / aj;
+    const double beta = (md.rowLo[i] + md.rowShift[i]) / aj;
+    // x_j <= up[j] and x_j >= lo[j], as bounds on x_k.
+    double lo = md.lo[k];
+    double up = md.up[k];
+    int moved = 0;
+    auto raiseLower = [&](double t) {
+      if (t <= lo) return;
+      lo = t;
+      moved |= kLowerMoved;
+    };
+    auto lowerUpper = [&](double t) {
+      if (t >= up) return;
+      up = t;
+      moved |= kUpperMoved;
+    };
+    if (md.up[j] < inf) {
+      const double t = (beta - md.up[j]) / r;
+      if (r > 0)
+        raiseLower(t);
+      else
+        lowerUpper(t);
+    }
+    if (md.lo[j] > -inf) {
+      const double t = (beta - md.lo[j]) / r;
+      if (r > 0)
+        lowerUpper(t);
+      else
+        raiseLower(t);
+    }
+    if (moved & kLowerMoved) {
+      md.lo[k] = lo;
+      ps.savedLo[k] = -params.infValue;
+    }
+    if (moved & kUpperMoved) {
+      md.up[k] = up;
+      ps.savedUp[k] = params.infValue;
+    }
+    if (lo - up > (std::fabs(lo) + 1) * params.feasTol) {
+      ps.candCount = -(md.n + i);
+      *ps.resultCode = 4;
+      break;
+    }
+
+    md.lo[j] = -params.infValue;
+    md.up[j] = params.infValue;
+    ps.savedLo[j] = -params.infValue;
+    ps.savedUp[j] = params.infValue;
+    if (moved != 0) md.boundCode[j] = -(4 * k + moved);
+    ++freed;
+  }
+
+  if (freed > 0) sendMessage(params, "%s%5ld%s", "DBLROW:", freed, " free var. created");
+}
 
 }  // namespace qz::detail

@@ -1,8 +1,5 @@
 #include "presolve/pass.hpp"
 
-#include <cmath>
-#include <utility>
-
 #include "common/message.hpp"
 #include "presolve/activity.hpp"
 #include "presolve/procedures.hpp"
@@ -84,29 +81,13 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
     ps.savedLo[j] = 0.0;
     ps.upTightCount[j] = 0;
     ps.loTightCount[j] = 0;
-    if (!md.columnActive(j)) {
-      md.colBeg[j] = 0;
-      md.colEnd[j] = 0;
-      continue;
+    if (md.columnActive(j)) {
+      md.status[j] = 0;
+      ps.activeCols[++ps.activeColCount] = j;
+      ps.colTouched[j] = 0;
     }
-    md.status[j] = 0;
-    ps.activeCols[++ps.activeColCount] = j;
-    ps.colTouched[j] = 0;
     // Entries of removed rows and negligible entries go behind the active part.
-    const int first = md.colStart[j];
-    int end = md.colStart[j + 1] - 1;
-    for (int p = end; p >= first; --p) {
-      const int i = md.rowIdx[p];
-      if (md.rowActive(i) && std::fabs(md.colVal[p]) > params.zeroTol) {
-        ++md.rowEnd[i];
-      } else {
-        std::swap(md.rowIdx[p], md.rowIdx[end]);
-        std::swap(md.colVal[p], md.colVal[end]);
-        --end;
-      }
-    }
-    md.colBeg[j] = first;
-    md.colEnd[j] = end;
+    layOutColumn(params, md, j, [&md](int i) { ++md.rowEnd[i]; });
   }
 
   int next = 1;
@@ -236,6 +217,7 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
   buildFiles(params, md, ps, act);
   const int mask = ps.procMask;
   const int boundSweeps = params.boundSweeps;
+  const int dualSweeps = params.dualSweeps;
 
   for (;;) {
     ps.stage = kStageRowSingletons;
@@ -259,13 +241,21 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     ps.stage = kStageCheapDual;
     collectCandidates(md, ps);
     if (worklistsEmpty(ps)) break;
+    if ((mask & QZ_PROC_CHEPDU) && ps.candCount > 0) chepdu(params, md, ps, act);
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
 
+    // No emptiness test here: the dual check works on the whole problem.
     ps.stage = kStageDual;
     collectCandidates(md, ps);
     if (ps.collections == 5) {
       dropUnchanged(ps.activeCols, ps.activeColCount, ps.colTouched);
       dropUnchanged(ps.activeRows, ps.activeRowCount, ps.rowTouched);
     }
+    if ((mask & QZ_PROC_DUCHEK) && ps.candCount + ps.rowCandCount >= 1) {
+      int sweepCounter = dualSweeps;
+      duchek(params, md, ps, act, sweepCounter);
+    }
+    if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
 
   // The cycle leaves both worklists empty; duplicate rows refill activeCols

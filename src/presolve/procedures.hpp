@@ -17,13 +17,27 @@ void colsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
 // columns fixed at the bounds that force them.
 void rowact(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
 
+// Cheap dual check: a column whose rows are all one-sided, with signs that
+// give its reduced cost one sign for every dual-feasible solution, goes to the
+// bound its cost pushes it to; at an infinite bound with zero cost its rows
+// leave instead.
+void chepdu(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
+
+// Dual check: bounds on the dual values, from the row sides, free singleton
+// columns and the columns with an infinite bound, are propagated through the
+// columns; columns whose reduced cost keeps one sign over them are fixed, and
+// (with QZ_PROC_DUAL_ROWS) rows whose dual value they pin leave. The sweep
+// counter limits the propagation and is consumed.
+void duchek(PresolveParams& params, Model& md, PassState& ps, const Activity& act,
+            int& sweepCounter);
+
 // Duplicate rows: a row that is a multiple of a later row tightens that row's
 // bounds and leaves. Refills activeCols with the columns left as singletons.
 void rowdup(PresolveParams& params, Model& md, PassState& ps);
 
-// Bound check: bounds propagated through the rows, then kept, taken back or
-// relaxed by the bound mode; columns left without room are fixed. The sweep
-// counter is consumed, the tightening limit only read.
+// Bound check: bounds propagated through the rows, then taken back (bound
+// modes 0 and 1) or relaxed (2); columns left without room are fixed. The
+// sweep counter is consumed, the tightening limit only read.
 void bndchk(PresolveParams& params, Model& md, PassState& ps, const Activity& act,
             int& sweepCounter, int tighteningLimit);
 

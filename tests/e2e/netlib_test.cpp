@@ -1,5 +1,9 @@
 // Every Netlib model through presolve, CLP on the reduced LP and postsolve,
-// checked against the original model and its known optimum.
+// checked against the original model and its known optimum, and the
+// postsolved basis handed back to CLP on the original model: an optimal
+// basis needs no further simplex iteration. Each configuration of reductions
+// and bound mode is one test; each model prints one line with its sizes
+// before -> after and the iterations of that warm start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +20,6 @@
 
 #include "clp_bridge.hpp"
 #include "model_set.hpp"
-#include "qzpresolve.h"
 #include "qzpresolve.hpp"
 
 namespace {
@@ -25,40 +28,80 @@ namespace fs = std::filesystem;
 
 constexpr double kTolerance = 1e-6;
 
-// rows x columns / nonzeros
-std::string sizes(const qz::LP& lp) {
-  return std::to_string(lp.numRows) + "x" + std::to_string(lp.numCols) + "/" +
-         std::to_string(lp.colStart.empty() ? 0 : lp.colStart.back());
-}
+// CLP's primal simplex, started on the original model from the postsolved
+// basis and values, may take at most this many iterations. An optimal basis
+// needs none, and every model needs none today; the slack is a handful, for
+// ties that CLP's tolerances may break another way.
+constexpr int kMaxWarmStartIterations = 3;
 
-// The default set of reductions, and every optional one on top of it
-// (doubleton rows, dependent rows, sparser, rows removed by the dual check).
-constexpr int kDefaultMask = QZ_PROC_DEFAULT;
-constexpr int kEveryMask = QZ_PROC_DEFAULT | QZ_PROC_DBLROW | QZ_PROC_DEPROWS | QZ_PROC_SPARSER |
-                           QZ_PROC_DUAL_ROWS;
-
-struct RunCase {
-  int mask;
-  qz::BoundMode mode;
+// One configuration of the round trip: the reductions and the bound mode.
+struct Config {
+  int procedureMask;
+  qz::BoundMode boundMode;
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) {
-  *os << "mask " << c.mask << ", bound mode " << static_cast<int>(c.mode);
+void PrintTo(const Config& c, std::ostream* os) {
+  *os << "mask " << c.procedureMask << ", bound mode " << static_cast<int>(c.boundMode);
 }
 
-class NetlibRoundTrip : public ::testing::TestWithParam<RunCase> {};
+std::string configName(const ::testing::TestParamInfo<Config>& info) {
+  std::string mode = "Unknown";
+  switch (info.param.boundMode) {
+    case qz::BoundMode::keep: mode = "Keep"; break;
+    case qz::BoundMode::tighten: mode = "Tighten"; break;
+    case qz::BoundMode::relax: mode = "Relax"; break;
+  }
+  return "Mask" + std::to_string(info.param.procedureMask) + "_" + mode;
+}
+
+// Rows, columns and nonzeros of an LP, and their sums over the models.
+struct Size {
+  long rows = 0, cols = 0, nonzeros = 0;
+  Size& operator+=(const Size& o) {
+    rows += o.rows;
+    cols += o.cols;
+    nonzeros += o.nonzeros;
+    return *this;
+  }
+};
+
+Size sizeOf(const qz::LP& lp) {
+  return {lp.numRows, lp.numCols, lp.colStart.empty() ? 0L : lp.colStart[lp.numCols]};
+}
+
+std::string text(const Size& s) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%5ld %6ld %7ld", s.rows, s.cols, s.nonzeros);
+  return line;
+}
+
+class NetlibRoundTrip : public ::testing::TestWithParam<Config> {};
 
 TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   const fs::path dir = qzclp::findModelDir(QZ_DEFAULT_NETLIB_DIR);
   if (dir.empty())
     GTEST_SKIP() << "no Netlib folder: set QZ_NETLIB_DIR, or put the models at "
                  << QZ_DEFAULT_NETLIB_DIR;
+  // Without optima.csv every check but the one against the known optimum runs.
+  const bool knownOptima = fs::exists(dir / "optima.csv");
+  static const bool toldOnce = [&] {
+    if (!knownOptima)
+      std::printf("no optima.csv in %s: the objectives are not checked against known optima\n",
+                  dir.c_str());
+    return true;
+  }();
+  (void)toldOnce;
   const std::map<std::string, double> optima = qzclp::readOptima(dir / "optima.csv");
   const std::map<std::string, fs::path> models = qzclp::modelFiles(dir);
   ASSERT_FALSE(models.empty()) << "no MPS model in " << dir;
-  const int mask = GetParam().mask;
-  const int mode = static_cast<int>(GetParam().mode);
+  const int mode = static_cast<int>(GetParam().boundMode);
+  const int mask = GetParam().procedureMask;
   int passed = 0;
+  Size totalBefore, totalAfter;
+  int warmModels = 0;  // models whose warm start needs any iteration
+  long warmTotal = 0;
+  std::printf("%-10s %4s %4s  %5s %6s %7s -> %5s %6s %7s  %20s  %4s  %s\n", "model", "mask", "mode",
+              "rows", "cols", "nnz", "rows", "cols", "nnz", "objective", "warm", "status");
 
   for (const auto& [name, file] : models) {
     std::string status = "ok";
@@ -67,13 +110,15 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
       if (status == "ok") status = what.substr(0, what.find(':'));
     };
     const auto optimum = optima.find(name);
-    std::string before = "-", after = "-";
+    Size before, after;
+    bool reduced = false;
     double objective = NAN;
-    if (optimum == optima.end()) failCheck("no optimum in optima.csv");
+    int warm = -1;
+    if (optimum == optima.end() && knownOptima) failCheck("no optimum in optima.csv");
     qzclp::MpsModel model;
     qz::Options options;
     options.procedureMask = mask;
-    options.boundMode = GetParam().mode;
+    options.boundMode = GetParam().boundMode;
     // The workspace is sized for every step: none may be skipped for room.
     std::vector<std::string> roomLines;
     options.log = [&roomLines](std::string_view line) {
@@ -85,7 +130,7 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     qz::Outcome outcome = qz::Outcome::none;
     try {
       model = qzclp::readMps(file.string());
-      before = sizes(model.lp);
+      before = sizeOf(model.lp);
       outcome = presolver.presolve(model.lp);
     } catch (const std::exception& e) {
       failCheck(std::string("read/presolve: ") + e.what());
@@ -97,10 +142,14 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
       failCheck(std::string("presolve: outcome ") + qz::toString(outcome));
     } else {
       try {
-        after = sizes(presolver.reduced());
+        after = sizeOf(presolver.reduced());
+        reduced = true;
         const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
         if (solved.status != qzclp::SolveStatus::optimal) {
-          failCheck(std::string("CLP: ") + qzclp::toString(solved.status) + " on the reduced LP");
+          std::string what =
+              std::string("CLP: ") + qzclp::toString(solved.status) + " on the reduced LP";
+          if (!solved.dispute.empty()) what += " (" + solved.dispute + ")";
+          failCheck(what);
         } else {
           const qz::Solution full = presolver.postsolve(solved.solution);
           objective = full.objective;
@@ -123,36 +172,54 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
           if (v.dualResidual > kTolerance) failCheck("d=c-A'y: " + v.summary());
           if (v.dualSignViolation > kTolerance) failCheck("dual signs: " + v.summary());
           if (v.basicCount != v.expectedBasic) failCheck("basis: " + v.summary());
+          // The postsolved basis should be optimal for the original model.
+          const qzclp::WarmStart restart = qzclp::warmStart(model.lp, full);
+          warm = restart.iterations;
+          if (restart.status != qzclp::SolveStatus::optimal)
+            failCheck(std::string("warm start: ") + qzclp::toString(restart.status));
+          if (warm > kMaxWarmStartIterations)
+            failCheck("warm start: " + std::to_string(warm) + " iterations, more than " +
+                      std::to_string(kMaxWarmStartIterations));
+          if (warm > 0) ++warmModels;
+          warmTotal += warm;
         }
       } catch (const std::exception& e) {
         failCheck(std::string("solve/postsolve: ") + e.what());
       }
     }
     if (status == "ok") ++passed;
-    std::printf("%-10s mask %4d mode %d  %18s -> %-18s  %20.12e  %s\n", name.c_str(), mask,
-                mode, before.c_str(), after.c_str(), objective, status.c_str());
+    if (reduced) {
+      totalBefore += before;
+      totalAfter += after;
+    }
+    const std::string warmText = warm < 0 ? "-" : std::to_string(warm);
+    std::printf("%-10s %4d %4d  %s -> %s  %20.12e  %4s  %s\n", name.c_str(), mask, mode,
+                text(before).c_str(), reduced ? text(after).c_str() : "    -      -       -",
+                objective, warmText.c_str(), status.c_str());
     std::fflush(stdout);
   }
-  std::printf("mask %d, bound mode %d: %d of %zu models passed\n", mask, mode, passed,
-              models.size());
+  std::printf("mask %d, bound mode %d: %d of %zu models passed; rows %ld -> %ld, columns %ld -> "
+              "%ld, nonzeros %ld -> %ld; warm start: %d models need %ld iterations\n",
+              mask, mode, passed, models.size(), totalBefore.rows, totalAfter.rows,
+              totalBefore.cols, totalAfter.cols, totalBefore.nonzeros, totalAfter.nonzeros,
+              warmModels, warmTotal);
 }
 
+// The library's default reductions (383 = 1 + 2 + 4 + 8 + 16 + 32 + 64 + 256,
+// with the aggregator's substitutions), the presolve-pass set without the dual
+// checks (231 = 1 + 2 + 4 + 32 + 64 + 128), every procedure of a presolve pass
+// with the optional doubleton rows and the removal of rows whose dual is
+// pinned (4351 = 255 + 4096), and every reduction with the aggregator's
+// dependent rows and sparser (6143 = 383 + 128 + 512 + 1024 + 4096), in every
+// bound mode.
 INSTANTIATE_TEST_SUITE_P(
-    Masks, NetlibRoundTrip,
-    ::testing::Values(RunCase{kDefaultMask, qz::BoundMode::keep},
-                      RunCase{kDefaultMask, qz::BoundMode::tighten},
-                      RunCase{kDefaultMask, qz::BoundMode::relax},
-                      RunCase{kEveryMask, qz::BoundMode::keep},
-                      RunCase{kEveryMask, qz::BoundMode::tighten},
-                      RunCase{kEveryMask, qz::BoundMode::relax}),
-    [](const ::testing::TestParamInfo<RunCase>& info) {
-      const char* mode = "Unknown";
-      switch (info.param.mode) {
-        case qz::BoundMode::keep: mode = "Keep"; break;
-        case qz::BoundMode::tighten: mode = "Tighten"; break;
-        case qz::BoundMode::relax: mode = "Relax"; break;
-      }
-      return "Mask" + std::to_string(info.param.mask) + mode;
-    });
+    Configs, NetlibRoundTrip,
+    ::testing::Values(Config{383, qz::BoundMode::keep}, Config{383, qz::BoundMode::tighten},
+                      Config{383, qz::BoundMode::relax}, Config{231, qz::BoundMode::keep},
+                      Config{231, qz::BoundMode::tighten}, Config{231, qz::BoundMode::relax},
+                      Config{4351, qz::BoundMode::keep}, Config{4351, qz::BoundMode::tighten},
+                      Config{4351, qz::BoundMode::relax}, Config{6143, qz::BoundMode::keep},
+                      Config{6143, qz::BoundMode::tighten}, Config{6143, qz::BoundMode::relax}),
+    configName);
 
 }  // namespace

@@ -160,13 +160,11 @@ Workspace::Workspace(const Lp& lp, Room room)
   int next = 1;
   for (int j = 1; j <= n; ++j) {
     colStart(j) = next;
-    colBeg(j) = next;
     for (const Lp::Entry& e : lp.column(j)) {
       rowIdx(next) = e.row;
       value(next) = e.value;
       ++next;
     }
-    colEnd(j) = next - 1;
     obj(j) = lp.cost(j);
     lo(j) = lp.colLo(j);
     up(j) = lp.colUp(j);
@@ -280,6 +278,10 @@ Contexts Workspace::contexts() {
   ps.dualUp = Vec1<double>(work20.data());
   ps.columnValues = Vec1<double>(work10.data());
   ps.rowValues = Vec1<double>(work19.data());
+  ps.dualSums.maxAct = Vec1<double>(work10.data());
+  ps.dualSums.minAct = Vec1<double>(work11.data());
+  ps.dualSums.minInf = IntSlots(work12.data());
+  ps.dualSums.maxInf = IntSlots(work13.data());
   ps.mergedLo = Vec1<double>(mergedLo.data());
   ps.mergedUp = Vec1<double>(mergedUp.data());
   return c;

@@ -20,7 +20,8 @@
 // regions on both sides (GuardedArray). Capacities leave room to spare unless
 // a test sets them (Room). Arrays the caller does not fill are preset with
 // junk (kJunkInt, kJunkDouble), so a routine that reads before it writes
-// shows up. After each driver call every guard is checked and a damaged one is
+// shows up; colBeg and colEnd are among them, since the driver lays out the
+// active parts itself. After each driver call every guard is checked and a damaged one is
 // a test failure naming the array. Message lines of the workspace's parameter
 // block are captured (messages()).
 //

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "qzpresolve.h"
+#include "tiny_lp.h"
 
 namespace qztest {
 
@@ -52,6 +54,78 @@ void RoundTrip::postsolve() {
   EXPECT_TRUE(basis.guardsIntact());
   std::string damaged;
   EXPECT_TRUE(ws.guardsIntact(&damaged)) << damaged;
+}
+
+std::optional<double> RoundTrip::solveReduced() {
+  const int n = ws.n(), m = ws.m();
+  const double infBound = ws.params().infBound;
+  std::vector<int> cols;
+  for (int j = 1; j <= n; ++j)
+    if (ws.status(j) >= -1) cols.push_back(j);
+  const int nc = static_cast<int>(cols.size());
+  const int nr = activeRows;
+  EXPECT_EQ(nc, activeCols) << "active columns by status and by permuteInactiveRows";
+  std::vector<double> a(static_cast<std::size_t>(nr * nc), 0.0), cost(nc), colLo(nc), colUp(nc),
+      rowLo(nr), rowUp(nr);
+  for (int c = 0; c < nc; ++c) {
+    const int j = cols[static_cast<std::size_t>(c)];
+    for (int p = ws.colStart(j); p < ws.colStart(j) + ws.colCount(j); ++p) {
+      const int i = ws.rowIdx(p);
+      const int r = rowPerm(i);
+      if (ws.rowStatus(i) < -1 || r > nr) {
+        ADD_FAILURE() << "column " << j << " keeps an entry of removed row " << i;
+        return std::nullopt;
+      }
+      a[static_cast<std::size_t>((r - 1) * nc + c)] += ws.value(p);
+    }
+    cost[c] = ws.obj(j);
+    colLo[c] = ws.lo(j);
+    colUp[c] = ws.up(j);
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (ws.rowStatus(i) < -1) continue;
+    const int r = rowPerm(i) - 1;
+    rowLo[r] = ws.rowLo(i) > -infBound ? ws.rowLo(i) + ws.rowShift(i) : -kInf;
+    rowUp[r] = ws.rowUp(i) < infBound ? ws.rowUp(i) + ws.rowShift(i) : kInf;
+  }
+  const TinyLp tiny{nr, nc, a.data(), cost.data(), colLo.data(), colUp.data(),
+                    rowLo.data(), rowUp.data(), infBound};
+  TinyLpSolution s;
+  const int code = tinyLpSolve(&tiny, &s);
+  if (code != TINY_LP_OPTIMAL) {
+    ADD_FAILURE() << "the reduced problem (" << nr << " rows, " << nc
+                  << " columns) has no optimum: code " << code;
+    return std::nullopt;
+  }
+
+  double objective = s.objective + ws.objConst;
+  for (int c = 0; c < nc; ++c) {
+    const int j = cols[static_cast<std::size_t>(c)];
+    x(j) = s.x[c];
+    d(j) = s.d[c];
+    ws.status(j) = s.colBasic[c];
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (ws.rowStatus(i) < -1) continue;
+    const int r = rowPerm(i) - 1;
+    y(i) = s.y[r];
+    ws.status(n + i) = s.rowBasic[r];
+  }
+  for (int j = 1; j <= n; ++j) {
+    if (ws.status(j) != QZ_STATUS_EMPTY_COLUMN) continue;
+    const double lo = ws.lo(j), up = ws.up(j), c = ws.obj(j);
+    const bool loFinite = lo > -infBound, upFinite = up < infBound;
+    double v = 0.0;
+    if (c > 0 && loFinite) v = lo;
+    else if (c < 0 && upFinite) v = up;
+    else if (loFinite && lo > 0) v = lo;
+    else if (upFinite && up < 0) v = up;
+    x(j) = v;
+    d(j) = c;
+    ws.status(j) = 0;
+    objective += c * v;
+  }
+  return objective;
 }
 
 int RoundTrip::basicCount() const {
@@ -102,6 +176,28 @@ void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector
       EXPECT_GE(yi, -kTol) << "row " << i << " below its upper bound";
     }
   }
+}
+
+std::optional<double> statedOptimum(const Lp& lp) {
+  const int m = lp.m(), n = lp.n();
+  const double infBound = 0.9 * kInf;
+  std::vector<double> a(static_cast<std::size_t>(m * n), 0.0), cost(n), colLo(n), colUp(n),
+      rowLo(m), rowUp(m);
+  for (int j = 1; j <= n; ++j) {
+    for (const auto& e : lp.column(j)) a[static_cast<std::size_t>((e.row - 1) * n + j - 1)] += e.value;
+    cost[j - 1] = lp.cost(j);
+    colLo[j - 1] = lp.colLo(j);
+    colUp[j - 1] = lp.colUp(j);
+  }
+  for (int i = 1; i <= m; ++i) {
+    rowLo[i - 1] = lp.rowLo(i) > -infBound ? lp.rowLo(i) + lp.shift(i) : -kInf;
+    rowUp[i - 1] = lp.rowUp(i) < infBound ? lp.rowUp(i) + lp.shift(i) : kInf;
+  }
+  const TinyLp tiny{m, n, a.data(), cost.data(), colLo.data(), colUp.data(),
+                    rowLo.data(), rowUp.data(), infBound};
+  TinyLpSolution s;
+  if (tinyLpSolve(&tiny, &s) != TINY_LP_OPTIMAL) return std::nullopt;
+  return s.objective + lp.objConst();
 }
 
 void expectBasisFits(const Lp& lp, const RoundTrip& rt) {

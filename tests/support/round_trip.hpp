@@ -10,8 +10,13 @@
 //   rt.postsolve();
 //   qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
 //   qztest::expectBasisFits(lp, rt);
+//
+// For LPs of a handful of rows and columns (TINY_LP_MAX_ITEMS), solveReduced()
+// reads the reduced problem off the arrays the way qzpresolve.h tells a C
+// caller to and solves it with the dense solver of examples/tiny_lp.h.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "guarded_array.hpp"
@@ -25,6 +30,16 @@ struct RoundTrip {
   explicit RoundTrip(Workspace& w);
 
   void permute();
+  // After permute(): reads the reduced problem off the arrays (the first
+  // colCount[j] entries of each active column, rows numbered by rowPerm, row
+  // bounds lo + rowShift), solves it, and hands the answer over as ts_pstsol
+  // expects it: values in x, y and d, the basis (1 basic, 0 not) written over
+  // the statuses of the active items, and each column permute() took out at
+  // the bound its cost favours (zero cost: the feasible value nearest 0) with
+  // its cost as reduced cost and status 0. Returns the reduced optimum plus
+  // objConst and those columns' costs; nullopt (and a test failure) when the
+  // reduced problem has no optimum.
+  std::optional<double> solveReduced();
   // ts_pstsol with rowRhs taken from the driver's rowShift; checks every guard.
   void postsolve();
   // xVal of the columns (element 0 is column 1).
@@ -49,6 +64,10 @@ void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector
 // exactly m basic items, a basic item has a zero reduced cost or dual value,
 // and a nonbasic item sits at one of its bounds (a free one at 0); row values
 // are taken from the columns' values.
+// The optimum of the Lp as stated (objConst included), solved directly by the
+// dense solver; nullopt when it has none.
+std::optional<double> statedOptimum(const Lp& lp);
+
 void expectBasisFits(const Lp& lp, const RoundTrip& rt);
 
 }  // namespace qztest

@@ -2,15 +2,19 @@
 // LP through presolve, a solution worked out by hand, and postsolve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "qzpresolve.h"
 #include "qzpresolve.hpp"
+#include "tiny_lp.h"
 
 namespace {
 
@@ -42,6 +46,12 @@ qz::LP makeLP(const std::vector<Column>& cols, const std::vector<std::pair<doubl
     lp.rowLower.push_back(lower);
     lp.rowUpper.push_back(upper);
   }
+  return lp;
+}
+
+// The same LP, maximised.
+qz::LP maximised(qz::LP lp) {
+  lp.sense = qz::Sense::maximise;
   return lp;
 }
 
@@ -108,6 +118,8 @@ TEST(CppApiValidation, EachFaultIsNamedWithItsPlace) {
        "row 0: upper bound is -infinity"},
       {"NaN row lower", [nan](qz::LP& lp) { lp.rowLower[2] = nan; }, "row 2: lower bound is NaN"},
       {"NaN offset", [nan](qz::LP& lp) { lp.objOffset = nan; }, "objective offset is NaN"},
+      {"unknown sense", [](qz::LP& lp) { lp.sense = static_cast<qz::Sense>(2); },
+       "sense 2 is neither minimise nor maximise"},
   };
   for (const ValidationCase& c : cases) {
     qz::LP lp = validLP();
@@ -176,6 +188,21 @@ TEST(CppApiOutcome, EachKindOfLPGetsItsOutcome) {
        makeLP({{-1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
               {{1, 3}, {-1, 1}}),
        qz::Outcome::unbounded},
+      // Maximised, the same costs pull the other way.
+      {"maximised unbounded singleton", maximised(makeLP({{1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}})),
+       qz::Outcome::empty},
+      {"maximised singleton without lower row bound",
+       maximised(makeLP({{-1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}})), qz::Outcome::unbounded},
+      {"maximised empty column held at 0",
+       maximised(makeLP(
+           {{-1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
+           {{1, 3}, {-1, 1}})),
+       qz::Outcome::reduced},
+      {"maximised empty column driven up",
+       maximised(makeLP(
+           {{1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
+           {{1, 3}, {-1, 1}})),
+       qz::Outcome::unbounded},
   };
   for (const Case& c : cases) {
     qz::Presolver presolver;
@@ -229,9 +256,16 @@ TEST(CppApiLog, LinesReachTheSinkAndItsExceptionComesBack) {
 // with x0 in [0, 4], x1 = 2 (fixed), x2 free, x3 in [0, 10].
 // Presolve fixes x1, drops r2 (it implies no more than x3 <= 10) and removes
 // the free singleton x2 with r1 (pinned at -1, dual 1, so x0's cost becomes
-// 0). Left: min -2 x3 + 5 over x0 + x3 <= 6.
+// 0). Left: min -2 x3 + 5 over x0 + x3 <= 6. The dual checks are off: with
+// its cost 0 and r0 bounded above only, the cheap dual check would fix x0 at 0.
 class SmallRoundTrip : public ::testing::Test {
  protected:
+  static qz::Options withoutDualChecks() {
+    qz::Options options;
+    options.procedureMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK);
+    return options;
+  }
+
   qz::LP lp = makeLP({{-1, 0, 4, {{0, 1}, {1, -1}}},
                       {3, 2, 2, {{0, 1}}},
                       {1, -kInf, kInf, {{1, 1}}},
@@ -252,7 +286,7 @@ class SmallRoundTrip : public ::testing::Test {
 };
 
 TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   const qz::LP& r = presolver.reduced();
   ASSERT_EQ(r.numRows, 1);
@@ -274,7 +308,7 @@ TEST_F(SmallRoundTrip, ReducedLPIsReadOffTheLibrary) {
 
 TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
   lp.objOffset = 0.5;
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   const qz::ReducedSolution s = handSolution();
 
@@ -296,8 +330,42 @@ TEST_F(SmallRoundTrip, HandSolutionMapsBackToEveryItem) {
   EXPECT_EQ(again.reducedCost, full.reducedCost);
 }
 
+// The same LP maximised with every cost negated is the same problem: the
+// reduced LP and every solution come in the maximisation's own sense, with
+// the costs, the offset, the duals and the reduced costs negated and the
+// values and statuses unchanged.
+TEST_F(SmallRoundTrip, MaximisationIsTheNegatedMinimisation) {
+  lp.objOffset = 0.5;
+  qz::LP max = maximised(lp);
+  for (double& c : max.cost) c = -c;
+  max.objOffset = -0.5;
+  qz::Presolver presolver(withoutDualChecks());
+  ASSERT_EQ(presolver.presolve(max), qz::Outcome::reduced);
+  const qz::LP& r = presolver.reduced();
+  EXPECT_EQ(r.sense, qz::Sense::maximise);
+  EXPECT_EQ(presolver.originalCols(), std::vector<int>({0, 3}));
+  EXPECT_EQ(r.cost, std::vector<double>({0, 2}));
+  EXPECT_DOUBLE_EQ(r.objOffset, -0.5 - 5);
+  EXPECT_EQ(r.rowUpper, std::vector<double>({6}));
+
+  // The hand solution as a solver reports the maximisation.
+  qz::ReducedSolution s = handSolution();
+  s.rowDual = {2};
+  s.reducedCost = {-2, 0};
+  const qz::Solution full = presolver.postsolve(s);
+  EXPECT_EQ(full.x, std::vector<double>({0, 2, -1, 6}));
+  EXPECT_EQ(full.rowActivity, std::vector<double>({8, -1, 12}));
+  EXPECT_EQ(full.rowDual, std::vector<double>({2, -1, 0}));
+  EXPECT_EQ(full.reducedCost, std::vector<double>({-2, -5, 0, 0}));
+  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>({BasisStatus::atLower, BasisStatus::atLower,
+                                                      BasisStatus::basic, BasisStatus::basic}));
+  EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>(
+                                {BasisStatus::atUpper, BasisStatus::atLower, BasisStatus::basic}));
+  EXPECT_DOUBLE_EQ(full.objective, -0.5 + 7);
+}
+
 TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
-  qz::Presolver presolver;
+  qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
   qz::ReducedSolution s = handSolution();
   s.rowStatus.push_back(BasisStatus::basic);
@@ -317,27 +385,158 @@ TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
   }
 }
 
-// Everything removed: postsolve alone gives the answer. A column without
-// entries is taken out at the bound its cost favours, nonbasic.
-TEST(CppApiEmpty, NothingLeftStillPostsolves) {
-  const qz::LP lp = makeLP({{1, -kInf, kInf, {{0, 1}}}, {2, 1, 3, {}}, {0, -4, -2, {}}},
-                           {{1, 5}});
-  qz::Presolver presolver;
-  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
-  EXPECT_EQ(presolver.reduced().numRows, 0);
-  EXPECT_EQ(presolver.reduced().numCols, 0);
-  // The pinned row's 1 * 1 and the emptied column's 2 * 1.
-  EXPECT_DOUBLE_EQ(presolver.reduced().objOffset, 3);
-  qz::ReducedSolution none;
-  const qz::Solution full = presolver.postsolve(none);
-  EXPECT_EQ(full.x, std::vector<double>({1, 1, -2}));
-  EXPECT_EQ(full.rowActivity, std::vector<double>({1}));
-  EXPECT_EQ(full.rowDual, std::vector<double>({1}));
-  EXPECT_EQ(full.reducedCost, std::vector<double>({0, 2, 0}));
-  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>(
-                                {BasisStatus::basic, BasisStatus::atLower, BasisStatus::atUpper}));
-  EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>({BasisStatus::atLower}));
-  EXPECT_DOUBLE_EQ(full.objective, 1 + 2);
+// The reduced LP solved by the dense solver, as a simplex solver would hand
+// its answer over; *objective gets its optimum plus the reduced objOffset.
+qz::ReducedSolution solveDense(const qz::LP& lp, double* objective) {
+  const int m = lp.numRows, n = lp.numCols;
+  std::vector<double> a(static_cast<std::size_t>(m * n), 0.0);
+  for (int j = 0; j < n; ++j)
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
+      a[static_cast<std::size_t>(lp.rowIndex[p] * n + j)] = lp.value[p];
+  const TinyLp tiny{m,          n,           a.data(),          lp.cost.data(), lp.colLower.data(),
+                    lp.colUpper.data(), lp.rowLower.data(), lp.rowUpper.data(), kInf};
+  TinyLpSolution s;
+  EXPECT_EQ(tinyLpSolve(&tiny, &s), TINY_LP_OPTIMAL);
+  qz::ReducedSolution out;
+  for (int j = 0; j < n; ++j) {
+    out.x.push_back(s.x[j]);
+    out.reducedCost.push_back(s.d[j]);
+    out.colStatus.push_back(s.colBasic[j] ? BasisStatus::basic : BasisStatus::atLower);
+  }
+  for (int i = 0; i < m; ++i) {
+    out.rowDual.push_back(s.y[i]);
+    out.rowStatus.push_back(s.rowBasic[i] ? BasisStatus::basic : BasisStatus::atLower);
+  }
+  *objective = s.objective + lp.objOffset;
+  return out;
 }
+
+// With no presolve pass (a mask of 0 or below) the fixed column x3 and the
+// free row r2 still leave, and the reduced LP holds no entry of r2:
+//   min -x0 - 2 x1 + x2 + 3 x3
+//   r0:  x0 + x1      +   x3 <= 6
+//   r1:  x0 - x1 + x2        >= -2
+//   r2:  x0 + x1 + x2 +   x3    (free)
+//   r3:       x1      + 2 x3 <= 5
+//   x0 in [0, 4], x1 in [0, 3], x2 in [0, 5], x3 = 1; optimum -5 at (2, 3, 0, 1).
+TEST(CppApiWithoutPass, ReducedLPLeavesOutTheFreeRowAndSolves) {
+  const qz::LP lp = makeLP({{-1, 0, 4, {{0, 1}, {1, 1}, {2, 1}}},
+                            {-2, 0, 3, {{0, 1}, {1, -1}, {2, 1}, {3, 1}}},
+                            {1, 0, 5, {{1, 1}, {2, 1}}},
+                            {3, 1, 1, {{0, 1}, {2, 1}, {3, 2}}}},
+                           {{-kInf, 6}, {-2, kInf}, {-kInf, kInf}, {-kInf, 5}});
+  for (const int mask : {0, -1}) {
+    qz::Options options;
+    options.procedureMask = mask;
+    qz::Presolver presolver(options);
+    ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced) << mask;
+    const qz::LP& r = presolver.reduced();
+    EXPECT_EQ(presolver.originalRows(), std::vector<int>({0, 1, 3})) << mask;
+    EXPECT_EQ(presolver.originalCols(), std::vector<int>({0, 1, 2})) << mask;
+    EXPECT_EQ(r.colStart, std::vector<int>({0, 2, 5, 6})) << mask;
+    EXPECT_DOUBLE_EQ(r.objOffset, 3) << mask;
+    EXPECT_EQ(r.rowUpper, std::vector<double>({5, kInf, 3})) << mask;
+
+    double objective = 0;
+    const qz::ReducedSolution s = solveDense(r, &objective);
+    EXPECT_DOUBLE_EQ(objective, -5) << mask;
+    const qz::Solution full = presolver.postsolve(s);
+    EXPECT_EQ(full.x, std::vector<double>({2, 3, 0, 1})) << mask;
+    EXPECT_DOUBLE_EQ(full.objective, -5) << mask;
+    EXPECT_EQ(full.rowActivity, std::vector<double>({6, -1, 6, 5})) << mask;
+    EXPECT_EQ(full.rowStatus[2], BasisStatus::basic) << mask;
+    for (int j = 0; j < lp.numCols; ++j) {
+      double d = lp.cost[j];
+      for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
+        d -= lp.value[p] * full.rowDual[lp.rowIndex[p]];
+      EXPECT_NEAR(full.reducedCost[j], d, 1e-12) << "column " << j << ", mask " << mask;
+    }
+    const auto basic = std::count(full.colStatus.begin(), full.colStatus.end(),
+                                  BasisStatus::basic) +
+                       std::count(full.rowStatus.begin(), full.rowStatus.end(), BasisStatus::basic);
+    EXPECT_EQ(basic, lp.numRows) << mask;
+  }
+}
+
+// Everything removed: postsolve alone gives the answer. A column without
+// entries is taken out at the bound its cost favours, nonbasic; maximised,
+// the costs favour the other bounds and the free singleton's row is pinned at
+// its upper bound instead.
+TEST(CppApiEmpty, NothingLeftStillPostsolves) {
+  struct Case {
+    qz::Sense sense;
+    double offset;
+    std::vector<double> x, rowActivity, rowDual, reducedCost;
+    std::vector<BasisStatus> colStatus, rowStatus;
+    double objective;
+  };
+  const std::vector<Case> cases = {
+      // The pinned row's 1 * 1 and the emptied column's 2 * 1.
+      {qz::Sense::minimise, 3, {1, 1, -2}, {1}, {1}, {0, 2, 0},
+       {BasisStatus::basic, BasisStatus::atLower, BasisStatus::atUpper}, {BasisStatus::atLower},
+       1 + 2},
+      // 1 * 5 and 2 * 3.
+      {qz::Sense::maximise, 11, {5, 3, -2}, {5}, {1}, {0, 2, 0},
+       {BasisStatus::basic, BasisStatus::atUpper, BasisStatus::atUpper}, {BasisStatus::atUpper},
+       5 + 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sense == qz::Sense::minimise ? "minimise" : "maximise");
+    qz::LP lp = makeLP({{1, -kInf, kInf, {{0, 1}}}, {2, 1, 3, {}}, {0, -4, -2, {}}}, {{1, 5}});
+    lp.sense = c.sense;
+    // The cheap dual check, off here, would take the empty columns out itself.
+    qz::Options options;
+    options.procedureMask = QZ_PROC_DEFAULT & ~QZ_PROC_CHEPDU;
+    qz::Presolver presolver(options);
+    ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
+    EXPECT_EQ(presolver.reduced().numRows, 0);
+    EXPECT_EQ(presolver.reduced().numCols, 0);
+    EXPECT_DOUBLE_EQ(presolver.reduced().objOffset, c.offset);
+    qz::ReducedSolution none;
+    const qz::Solution full = presolver.postsolve(none);
+    EXPECT_EQ(full.x, c.x);
+    EXPECT_EQ(full.rowActivity, c.rowActivity);
+    EXPECT_EQ(full.rowDual, c.rowDual);
+    EXPECT_EQ(full.reducedCost, c.reducedCost);
+    EXPECT_EQ(full.colStatus, c.colStatus);
+    EXPECT_EQ(full.rowStatus, c.rowStatus);
+    EXPECT_DOUBLE_EQ(full.objective, c.objective);
+  }
+}
+
+// A column without cost and without entries is nonbasic at a bound, the one
+// nearer to 0, so that the basis is a vertex; only a free column stays at 0.
+struct ZeroCostCase {
+  const char* name;
+  double lower, upper, value;
+  BasisStatus status;
+};
+
+void PrintTo(const ZeroCostCase& c, std::ostream* os) { *os << c.name; }
+
+class CppApiZeroCostColumn : public ::testing::TestWithParam<ZeroCostCase> {};
+
+TEST_P(CppApiZeroCostColumn, SitsAtTheBoundNearerToZero) {
+  const ZeroCostCase& c = GetParam();
+  const qz::LP lp = makeLP({{0, c.lower, c.upper, {}}}, {});
+  // The cheap dual check would fix the column itself; this is the API's rule.
+  qz::Options options;
+  options.procedureMask = QZ_PROC_DEFAULT & ~QZ_PROC_CHEPDU;
+  qz::Presolver presolver(options);
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::empty);
+  const qz::Solution full = presolver.postsolve(qz::ReducedSolution{});
+  EXPECT_EQ(full.x, std::vector<double>({c.value}));
+  EXPECT_EQ(full.colStatus, std::vector<BasisStatus>({c.status}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, CppApiZeroCostColumn,
+    ::testing::Values(ZeroCostCase{"LowerNearer", -1, 2, -1, BasisStatus::atLower},
+                      ZeroCostCase{"UpperNearer", -3, 0.5, 0.5, BasisStatus::atUpper},
+                      ZeroCostCase{"TieTakesTheLower", -2, 2, -2, BasisStatus::atLower},
+                      ZeroCostCase{"OnlyUpperFinite", -kInf, 4, 4, BasisStatus::atUpper},
+                      ZeroCostCase{"OnlyLowerFinite", -3, kInf, -3, BasisStatus::atLower},
+                      ZeroCostCase{"Free", -kInf, kInf, 0, BasisStatus::superbasic}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,6 +45,10 @@ const Lines kDoubletonPass{" ", "Process: aggregator", "      1 doubleton rows f
                            eliminatedLine(1, 0), "Aggregator done..."};
 const Lines kEmptyPass{" ", "Process: aggregator", eliminatedLine(0, 0), "Aggregator done..."};
 
+// The singleton procedures with the aggregator: the dual checks and the
+// bound check would take these small LPs apart before it sees them.
+constexpr int kSingletonsAndAggregation = QZ_PROC_ROWSNG | QZ_PROC_COLSNG | QZ_PROC_AGGREGATE;
+
 // Row 1: x1 + x2 = 4 with x1 free; row 2: x1 + x2 + x3 <= 8. Substituting x1
 // cancels x2 in row 2, which is left as the singleton x3 <= 4.
 Lp cancellingLp() {
@@ -74,7 +78,7 @@ TEST(DriverAggregator, StopsWhenTheAggregatorEliminatesNothing) {
   Lp lp({{1, 1}, {1, -1}});
   lp.row(1, -kInf, 4).row(2, -kInf, 1).col(1, 0, 5).col(2, 0, 5);
   Workspace ws(lp);
-  ws.runDriver({.procMask = QZ_PROC_DEFAULT});
+  ws.runDriver({.procMask = kSingletonsAndAggregation});
   EXPECT_EQ(ws.messages(), presolvePass() + aggregatorPass(0, 0) + reportLines(2, 2, 0, 4, 2));
 }
 
@@ -124,7 +128,7 @@ TEST(DriverAggregator, RoundTripThroughTheWholeLoop) {
   // basic with row 2 binding (dual -1); x2 is taken out at its lower bound.
   const Lp lp = cancellingLp();
   Workspace ws(lp);
-  ws.runDriver({.procMask = QZ_PROC_DEFAULT});
+  ws.runDriver({.procMask = kSingletonsAndAggregation});
   ASSERT_EQ(ws.resultCode, 0);
   ASSERT_EQ(ws.eliminated(), (std::vector<int>{1, 4}));
   qztest::RoundTrip rt(ws);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "lp_builder.hpp"
 #include "messages.hpp"
 #include "qzpresolve.h"
+#include "round_trip.hpp"
 
 namespace {
 
@@ -174,7 +176,8 @@ TEST_P(DriverFixedColumn, LeavesAtItsUpperBoundWhenTheBoundsMeet) {
   EXPECT_EQ(ws.boundCode(1), c.fixed ? 1 : 0);
   EXPECT_EQ(ws.rowShift(1), c.fixed ? -2 * c.up : 0.0);
   EXPECT_EQ(ws.objConst, c.fixed ? 3 * c.up : 0.0);
-  EXPECT_EQ(ws.lo(1), c.lo);
+  // A fixed column holds the value it left at in both slots.
+  EXPECT_EQ(ws.lo(1), c.fixed ? c.up : c.lo);
   EXPECT_EQ(ws.up(1), c.up);
   EXPECT_EQ(ws.elimCount, 0);
 }
@@ -217,9 +220,10 @@ TEST(DriverStart, FixedColumnsAndFreeRowsLeaveBeforeAnyPass) {
   EXPECT_EQ(ws.rowsRemoved, 1);
   EXPECT_EQ(ws.colCount(1), 0);
   EXPECT_EQ(ws.colCount(2), 0);
-  EXPECT_EQ(ws.colCount(3), 2);  // no pass ran: its whole area counts
+  EXPECT_EQ(ws.colCount(3), 1);  // its entry in the free row 4 is not active
+  EXPECT_EQ(ws.activeColumn(3), (std::vector<Lp::Entry>{{2, 4}}));
   EXPECT_EQ(ws.resultCode, 0);
-  EXPECT_EQ(ws.messages(), reportLines(3, 1, 0, 2, 2));
+  EXPECT_EQ(ws.messages(), reportLines(3, 1, 0, 1, 1));
 }
 
 struct FreeRowCase {
@@ -241,7 +245,9 @@ TEST_P(DriverFreeRow, IsRemovedWhenBothBoundsLieBeyondInfBound) {
   EXPECT_EQ(ws.rowStatus(1), c.free ? -3 : 0);
   EXPECT_EQ(ws.rowsRemoved, c.free ? 1 : 0);
   EXPECT_EQ(ws.elimCount, 0);
-  EXPECT_EQ(ws.messages(), reportLines(c.free ? 0 : 1, 1, 0, 1, 1));
+  const long entries = c.free ? 0 : 1;
+  EXPECT_EQ(ws.messages(), reportLines(c.free ? 0 : 1, 1, 0, entries, entries));
+  EXPECT_EQ(ws.colCount(1), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,8 +290,9 @@ TEST(DriverBoundCheck, InconsistentRowStopsTheRowChecksAndStillReports) {
   EXPECT_EQ(ws.rowStatus(1), -3);
   EXPECT_EQ(ws.rowStatus(2), 3);
   EXPECT_EQ(ws.rowStatus(3), 0);
+  // Column 1's entry in the free row 1 is not counted.
   EXPECT_EQ(ws.messages(),
-            Lines{"Inconsistent bounds on constraint 2"} + reportLines(2, 1, 0, 2, 2));
+            Lines{"Inconsistent bounds on constraint 2"} + reportLines(2, 1, 0, 1, 1));
 }
 
 TEST(DriverBoundCheck, CrossingWithinFeasibilityToleranceIsNotInconsistent) {
@@ -297,6 +304,41 @@ TEST(DriverBoundCheck, CrossingWithinFeasibilityToleranceIsNotInconsistent) {
   EXPECT_EQ(ws.status(1), 0);
   EXPECT_EQ(ws.messages(), reportLines(1, 1, 0, 1, 1));
 }
+
+// Bounds crossed by more than feasTol, but by less than the relative
+// tolerance of the final closing step: the item reported inconsistent keeps
+// the bounds the caller gave, which are what proves the LP infeasible.
+struct InconsistentCase {
+  std::string name;
+  bool onRow;
+  std::string message;
+};
+
+void PrintTo(const InconsistentCase& c, std::ostream* os) { *os << c.name; }
+
+class InconsistentBounds : public testing::TestWithParam<InconsistentCase> {};
+
+TEST_P(InconsistentBounds, StayAsTheCallerGaveThem) {
+  const InconsistentCase& c = GetParam();
+  const double lo = 1e6 + 1e-3, up = 1e6;
+  Lp lp({{1}});
+  lp.row(1, 0, 2e6).col(1, 0, 2e6);
+  if (c.onRow) lp.row(1, lo, up); else lp.col(1, lo, up);
+  Workspace ws(lp);
+  ws.runDriver();
+  const int item = c.onRow ? 2 : 1;
+  EXPECT_EQ(ws.resultCode, 4);
+  EXPECT_EQ(ws.status(item), 3);
+  EXPECT_EQ(ws.lo(item), lo);
+  EXPECT_EQ(ws.up(item), up);
+  EXPECT_EQ(ws.messages(), Lines{c.message} + reportLines(1, 1, 0, 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, InconsistentBounds,
+    testing::Values(InconsistentCase{"Column", false, "Inconsistent bounds on variable 1"},
+                    InconsistentCase{"Row", true, "Inconsistent bounds on constraint 1"}),
+    [](const auto& info) { return info.param.name; });
 
 struct CrossingCase {
   std::string name;
@@ -329,45 +371,49 @@ INSTANTIATE_TEST_SUITE_P(
                     CrossingCase{"TieTakesTheLowerBound", false, 3e-9, -3e-9, 3e-9, 3e-9},
                     CrossingCase{"Row", true, 1 + 5e-9, 1, 1, 1},
                     CrossingCase{"NotCrossed", false, 0, 1, 0, 1},
-                    // A column fixed at the start is removed and keeps its bounds.
-                    CrossingCase{"RemovedColumnKeepsThem", false, 1 + 1e-11, 1, 1 + 1e-11, 1}),
+                    // A column fixed at the start is removed at its upper bound,
+                    // which both slots hold.
+                    CrossingCase{"RemovedColumnHoldsItsValue", false, 1 + 1e-11, 1, 1, 1}),
     [](const auto& info) { return info.param.name; });
 
-// x4 is free, x1 fixed, row 3 free. Without a pass the report counts the active
-// parts the caller gave (whole areas); a pass first moves the entry of the
-// removed row 3 behind the active part of x4.
+// x4 is free, x1 fixed, row 3 free. With or without a pass the report counts
+// the entries in active rows: x4's entry in the removed row 3 goes behind its
+// active part.
 TEST(DriverReport, FiveLinesFromTheActiveParts) {
   Lp lp({{1, 1, 0, 1}, {0, 1, 1, 1}, {0, 0, 0, 1}});
   lp.row(1, 0, 10).row(2, 0, 10).row(3, -kInf, kInf);
   lp.col(1, 1, 1).col(2, 0, 10).col(3, 0, 10).col(4, -kInf, kInf);
-  {
+  const Lines report{" ",
+                     "Number of rows       :       2",
+                     "Number of columns    :       3",
+                     "Free variables       :       1",
+                     "No. of A nonzeros    :       5",
+                     "Largest column count :       2"};
+  for (const int mask : {0, kPassOnly}) {
     Workspace ws(lp);
-    ws.runDriver({.procMask = 0});
-    EXPECT_EQ(ws.messages(), (Lines{" ", "Number of rows       :       2",
-                                    "Number of columns    :       3",
-                                    "Free variables       :       1",
-                                    "No. of A nonzeros    :       6",
-                                    "Largest column count :       3"}));
+    ws.runDriver({.procMask = mask});
+    const Lines pass = mask == 0 ? Lines{} : Lines{" ", "Process: presolv", "Presolve done..."};
+    EXPECT_EQ(ws.messages(), pass + report) << mask;
     EXPECT_EQ(ws.rowsRemoved, 1);
-    EXPECT_EQ(ws.colCount.values(), (std::vector<int>{0, 2, 1, 3}));
-  }
-  {
-    Workspace ws(lp);
-    ws.runDriver({.procMask = kPassOnly});
-    EXPECT_EQ(ws.messages(), (Lines{" ", "Process: presolv", "Presolve done..."} +
-                              reportLines(2, 3, 1, 5, 2)));
-    EXPECT_EQ(ws.colCount.values(), (std::vector<int>{0, 2, 1, 2}));
+    EXPECT_EQ(ws.colCount.values(), (std::vector<int>{0, 2, 1, 2})) << mask;
+    EXPECT_EQ(ws.inactiveColumn(4), (std::vector<Lp::Entry>{{3, 1}})) << mask;
   }
 }
 
-TEST(DriverReport, ReadsTheActivePartsTheCallerGivesWhenNoPassRuns) {
+// Without a pass the driver lays out the active parts itself: what the caller
+// left in colBeg/colEnd (the row half included) is not read.
+TEST(DriverReport, IgnoresWhatTheCallerLeftInColBegAndColEnd) {
   Lp lp({{1, 1}, {1, 0}, {1, 0}});
-  lp.row(1, 0, 1).row(2, 0, 1).row(3, 0, 1);
-  Workspace ws(lp);
-  ws.colEnd(1) = ws.colBeg(1);  // only the first entry of column 1 is active
-  ws.runDriver({.procMask = 0});
-  EXPECT_EQ(ws.messages(), reportLines(3, 2, 0, 2, 1));
-  EXPECT_EQ(ws.colCount(1), 1);
+  lp.row(1, 0, 1).row(2, -kInf, kInf).row(3, 0, 1);
+  for (const int junk : {0, 1, -5, INT_MAX}) {
+    Workspace ws(lp);
+    for (int k = 1; k <= lp.n() + lp.m(); ++k) ws.colBeg(k) = ws.colEnd(k) = junk;
+    ws.runDriver({.procMask = 0});
+    EXPECT_EQ(ws.messages(), reportLines(2, 2, 0, 3, 2)) << junk;
+    EXPECT_EQ(ws.colCount.values(), (std::vector<int>{2, 1})) << junk;
+    EXPECT_EQ(ws.colBeg(1), ws.colStart(1)) << junk;
+    EXPECT_EQ(ws.inactiveColumn(1), (std::vector<Lp::Entry>{{2, 1}})) << junk;
+  }
 }
 
 struct NothingLeftCase {
@@ -539,6 +585,107 @@ TEST(DriverMask, ZeroOrNegativeMaskRunsNoPass) {
   }
 }
 
+// When no pass runs, the reduced problem is still the original one without
+// the fixed column x4 and the free row 3, and the caller reads it off the
+// arrays the usual way, whatever it left in colBeg/colEnd:
+//   min -x1 - 2 x2 + x3 + 3 x4
+//   row 1:  x1 + x2      +   x4 <= 6
+//   row 2:  x1 - x2 + x3        >= -2
+//   row 3:  x1 + x2 + x3 +   x4    (free)
+//   row 4:       x2      + 2 x4 <= 5
+//   x1 in [0, 4], x2 in [0, 3], x3 in [0, 5], x4 = 1; optimum -5 at (2, 3, 0, 1).
+Lp freeRowAndFixedColumn() {
+  Lp lp({{1, 1, 0, 1}, {1, -1, 1, 0}, {1, 1, 1, 1}, {0, 1, 0, 2}});
+  lp.row(1, -kInf, 6).row(2, -2, kInf).row(3, -kInf, kInf).row(4, -kInf, 5);
+  lp.col(1, 0, 4).col(2, 0, 3).col(3, 0, 5).col(4, 1, 1);
+  lp.cost(1, -1).cost(2, -2).cost(3, 1).cost(4, 3);
+  return lp;
+}
+
+struct NoPassCase {
+  std::string name;
+  int procMask;
+  Room room;
+  bool junkLayout;  // colBeg/colEnd left as junk, else set to the whole areas
+  Lines aggregator;  // the lines of the aggregator pass that follows, if any
+};
+
+// The aggregator pass after a skipped presolve pass: there is no equality row
+// to aggregate, or no room for its copies of the matrix.
+const Lines kNothingToAggregate{" ", "Process: aggregator", "      0 doubleton rows found",
+                                "      0 row/cols eliminated,       0 fill-in created.",
+                                "Aggregator done..."};
+const Lines kNoRoomToAggregate{" ", "Process: aggregator", "Aggregator skipped due to memory limit",
+                               "Aggregator done..."};
+
+void PrintTo(const NoPassCase& c, std::ostream* os) { *os << c.name; }
+
+class DriverWithoutPass : public testing::TestWithParam<NoPassCase> {};
+
+TEST_P(DriverWithoutPass, HandsOverTheActiveEntriesOnly) {
+  const NoPassCase& c = GetParam();
+  const Lp lp = freeRowAndFixedColumn();
+  Workspace ws(lp, c.room);
+  if (!c.junkLayout) {
+    for (int j = 1; j <= lp.n(); ++j) {
+      ws.colBeg(j) = ws.colStart(j);
+      ws.colEnd(j) = ws.colStart(j + 1) - 1;
+    }
+  }
+  ws.runDriver({.procMask = c.procMask});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.status(4), -3);
+  EXPECT_EQ(ws.rowStatus(3), -3);
+  EXPECT_EQ(ws.messages(), (c.procMask > 0 ? Lines{"Not enough memory, presolve skipped"}
+                                           : Lines{}) +
+                               c.aggregator + reportLines(3, 3, 0, 6, 3));
+
+  // Each active column holds exactly its entries in active rows.
+  for (int j = 1; j <= 3; ++j) {
+    std::vector<Lp::Entry> expected;
+    for (const Lp::Entry& e : lp.column(j))
+      if (e.row != 3) expected.push_back(e);
+    std::vector<Lp::Entry> active = ws.activeColumn(j);
+    auto byRow = [](const Lp::Entry& a, const Lp::Entry& b) { return a.row < b.row; };
+    std::sort(active.begin(), active.end(), byRow);
+    EXPECT_EQ(active, expected) << "column " << j;
+    EXPECT_EQ(ws.colCount(j), static_cast<int>(expected.size())) << "column " << j;
+  }
+  EXPECT_EQ(ws.colCount(4), 0);
+
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  EXPECT_EQ(rt.activeRows, 3);
+  EXPECT_EQ(rt.activeCols, 3);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_DOUBLE_EQ(*reduced, -5);
+  EXPECT_EQ(qztest::statedOptimum(lp), std::optional<double>(-5));
+  rt.postsolve();
+  EXPECT_EQ(rt.columnValues(), (std::vector<double>{2, 3, 0, 1}));
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  const std::vector<int> flags = rt.basis.values();
+  EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), lp.m());
+}
+
+// nnz = 12: a pass needs a value array of 25 entries. A negative mask skips
+// the first presolve pass only; the aggregator pass after it finds nothing,
+// and the loop ends there.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DriverWithoutPass,
+    testing::Values(NoPassCase{"MaskZero", 0, {}, true, {}},
+                    NoPassCase{"MaskZeroWholeAreas", 0, {}, false, {}},
+                    NoPassCase{"NegativeMask", INT_MIN | QZ_PROC_DEFAULT, {}, true,
+                               kNothingToAggregate},
+                    NoPassCase{"NegativeMaskWholeAreas", -1, {}, false, kNothingToAggregate},
+                    NoPassCase{"NegativeMaskWithoutAggregator", INT_MIN | 255, {}, true, {}},
+                    NoPassCase{"ValueArrayTooSmall", QZ_PROC_DEFAULT, Room{24, {}}, true,
+                               kNoRoomToAggregate},
+                    NoPassCase{"ValueArrayTooSmallWholeAreas", QZ_PROC_DEFAULT, Room{24, {}},
+                               false, kNoRoomToAggregate}),
+    [](const auto& info) { return info.param.name; });
+
 // rowsng (bound mode 1) narrows x1 to [1, 1 + 1e-11]: not fixed for the pass,
 // fixed for the driver, which removes it after its loop at its upper bound.
 TEST(DriverAfterLoop, ColumnLeftFixedByThePassIsRemoved) {
@@ -551,7 +698,7 @@ TEST(DriverAfterLoop, ColumnLeftFixedByThePassIsRemoved) {
   EXPECT_EQ(ws.rowStatus(1), -14);
   EXPECT_EQ(ws.status(1), -8);
   EXPECT_EQ(ws.eliminated(), (std::vector<int>{3, 1}));
-  EXPECT_EQ(ws.lo(1), 1.0);
+  EXPECT_EQ(ws.lo(1), top);  // the value it left at, in both slots
   EXPECT_EQ(ws.up(1), top);
   EXPECT_EQ(ws.rowShift(1), 0.0);  // row 1 is no longer active
   EXPECT_EQ(ws.rowShift(2), -top);

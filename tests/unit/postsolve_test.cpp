@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "guarded_array.hpp"
@@ -543,6 +545,55 @@ INSTANTIATE_TEST_SUITE_P(
                         0.5 + 1e-15, 2, 3.5, 3, -2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The bound the partner x2 sits at. When x2 was left fixed after the move,
+// its two bounds a rounding residue apart (0.5 and the double next to it),
+// its value sits at both and its reduced cost says which one, even when the
+// value is a hair nearer the other.
+struct PartnerSideCase {
+  const char* name;
+  double lo2, up2, x2, d2;  // x1 gave x2 its lower bound
+  int expectBasis1, expectBasis2;
+  double y1;
+};
+
+void PrintTo(const PartnerSideCase& c, std::ostream* os) { *os << c.name; }
+
+class PostsolvePartnerSide : public ::testing::TestWithParam<PartnerSideCase> {};
+
+TEST_P(PostsolvePartnerSide, ReducedCostSaysWhichBoundThePartnerSitsAt) {
+  const PartnerSideCase& c = GetParam();
+  // min x1 + c2 x2 subject to x1 + x2 = 4, x1 <= 3.5 moved onto x2 >= 0.5;
+  // x2 carries the cost c2 - 1 = d2 in the reduced LP.
+  Records r(2, 1);
+  recordSingletonWithPartner(r, 1, 0, 3.5, c.lo2, c.up2);
+  r.obj(2) = c.d2;
+  r.x(2) = c.x2;
+  r.d(2) = c.d2;
+  r.status(2) = 0;
+  r.run();
+
+  EXPECT_EQ(r.basis(1), c.expectBasis1);
+  EXPECT_EQ(r.basis(2), c.expectBasis2);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  EXPECT_DOUBLE_EQ(r.y(1), c.y1);
+  EXPECT_DOUBLE_EQ(r.d(1), 1 - r.y(1));
+  EXPECT_DOUBLE_EQ(r.d(2), r.basis(2) == 1 ? 0 : c.d2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolvePartnerSide,
+    ::testing::Values(
+        // d2 < 0: x2 is at its own upper bound 0.5, x1 stays basic.
+        PartnerSideCase{"AtItsOwnUpperBound", 0.49999999999999994, 0.5, 0.49999999999999994, -2,
+                        1, 0, 1},
+        // d2 > 0: x2 is at the lower bound from x1, so x1 is at its bound.
+        PartnerSideCase{"AtTheLowerBoundFromTheSingleton", 0.5, 0.5000000000000001,
+                        0.5000000000000001, 2, 0, 1, 3},
+        // x2 clearly at its own upper bound 1: the value decides, and a reduced
+        // cost of the other sign is noise.
+        PartnerSideCase{"NoiseAtItsOwnUpperBound", 0.5, 1, 1, 1e-14, 1, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Dual checks: a zero-cost column that absorbed the rows behind it.
 
@@ -608,12 +659,54 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PostsolveDualCheckWithoutRatio,
                          ::testing::Values(NoRatioCase{1, kInf, 1}, NoRatioCase{-kInf, 3, 3},
                                            NoRatioCase{-kInf, kInf, 0}));
 
+// A row whose dual value the dual check pinned: its lower bound slot holds the
+// value, its upper bound slot the bound it is held at, and the free column
+// that left behind it moves to put the row there. A row held negated has both
+// slots turned round with its bounds.
+class PostsolvePinnedRow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PostsolvePinnedRow, DualComesBackAndTheMoverPutsTheRowOnItsBound) {
+  const bool negated = GetParam();
+  // Row 1: x1 + 2 x2 - 0.5 >= 3, pinned at y = 2 by the free x1 (cost 2);
+  // x2 (cost 5, 1 once y is moved out) was fixed at 0.
+  Records r(2, 1);
+  r.area(1, {{1, 1.0}}).area(2, {{1, 2.0}});
+  r.colBounds(1, -kInf, kInf).colBounds(2, 0, 10);
+  r.rowBounds(1, negated ? -2 : 2, negated ? -3 : 3);
+  r.rowScale(1) = negated ? -1 : 1;
+  r.rhs(1) = negated ? -0.5 : 0.5;
+  r.rowStatus(1) = -7;
+  r.status(1) = -6;
+  r.status(2) = -7;
+  r.list({3, 1, 2});
+  r.obj(2) = 1;
+  r.run();
+
+  EXPECT_EQ(r.y(1), 2);
+  EXPECT_DOUBLE_EQ(r.x(1), 3.5);
+  EXPECT_EQ(r.x(2), 0);
+  EXPECT_EQ(r.d(1), 0);
+  EXPECT_EQ(r.d(2), 1);
+  EXPECT_EQ(r.basis(1), 1);
+  EXPECT_EQ(r.basis(2), 0);
+  EXPECT_EQ(r.rowBasis(1), 0);
+  EXPECT_DOUBLE_EQ(r.rowX(1), 3);
+  EXPECT_DOUBLE_EQ(r.rowLo(1), 3);
+  EXPECT_DOUBLE_EQ(r.rowUp(1), 3);
+  EXPECT_EQ(r.lo(1), -kInf);
+  EXPECT_EQ(r.up(1), kInf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, PostsolvePinnedRow, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Negated" : "AsGiven"; });
+
 // ---------------------------------------------------------------------------
 // Row singletons: the row's slots hold which bound of x1 it moved.
 
 struct SingletonCase {
   const char* name;
   double a;               // the stored entry
+  double lo1, up1;        // x1's bounds in the reduced LP
   double loMark, upMark;  // the record
   double x1, d1;
   int basis1;
@@ -632,7 +725,7 @@ TEST_P(PostsolveRowSingletons, BindingRowTakesTheColumnsReducedCost) {
   const SingletonCase& c = GetParam();
   Records r(1, 1);
   r.area(1, {{1, c.a}});
-  r.colBounds(1, 0, 10).rowBounds(1, c.loMark, c.upMark);
+  r.colBounds(1, c.lo1, c.up1).rowBounds(1, c.loMark, c.upMark);
   r.rowStatus(1) = -13 - 1;
   r.list({2});
   r.x(1) = c.x1;
@@ -654,16 +747,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PostsolveRowSingletons,
     ::testing::Values(
         // 2 x1 <= 6 made x1 <= 3; cost -1 pushes x1 there: y = -1/2.
-        SingletonCase{"UpperBoundFromTheRow", 2, 0, 2, 3, -1, 0, 1, 0, -0.5, 0, 1, 0},
+        SingletonCase{"UpperBoundFromTheRow", 2, 0, 3, 0, 2, 3, -1, 0, 1, 0, -0.5, 0, 1, 0},
         // -2 x1 <= -4 made x1 >= 2; cost 1 pushes x1 there: y = 1/-2.
-        SingletonCase{"LowerBoundFromTheRow", -2, -2, 0, 2, 1, 0, 1, 0, -0.5, 0, 1, 0},
+        SingletonCase{"LowerBoundFromTheRow", -2, 2, 10, -2, 0, 2, 1, 0, 1, 0, -0.5, 0, 1, 0},
         // The row moved no bound: it is basic with dual 0.
-        SingletonCase{"NothingMoved", 1, 0, 0, 0, 2, 0, 1, 0, 0, 1, 0, 2},
+        SingletonCase{"NothingMoved", 1, 0, 10, 0, 0, 0, 2, 0, 1, 0, 0, 1, 0, 2},
         // The cost pulls away from the row's bound: the row is not binding.
-        SingletonCase{"CostAgainstTheRow", 2, 0, 2, 0, 1, 0, 1, 0, 0, 1, 0, 1},
+        SingletonCase{"CostAgainstTheRow", 2, 0, 3, 0, 2, 0, 1, 0, 1, 0, 0, 1, 0, 1},
+        // A reduced cost of the wrong sign for where x1 is, as noise: x1 sits at
+        // its own lower bound, far from the row's bound, and the row stays basic.
+        SingletonCase{"NoiseAwayFromTheRowsBound", 2, 0, 3, 0, 2, 0, -1e-14, 0, 1, 0, 0, 1, 0,
+                      -1e-14},
         // Column scaled by 2: stored entry 1, marker 1*2, reduced cost -1/2.
-        SingletonCase{"Scaled", 1, 0, 2, 6, -0.5, 0, 2, 1, -0.5, 0, 1, 0},
-        SingletonCase{"ScaleFactorsIgnored", 1, 0, 2, 6, -0.5, 0, 2, 0, -0.25, 0, 1, 0}),
+        SingletonCase{"Scaled", 1, 0, 6, 0, 2, 6, -0.5, 0, 2, 1, -0.5, 0, 1, 0},
+        SingletonCase{"ScaleFactorsIgnored", 1, 0, 6, 0, 2, 6, -0.5, 0, 2, 0, -0.25, 0, 1, 0},
+        // No reduced cost, x1 nonbasic at the bound the row gave it: the row
+        // binds and x1 is basic.
+        SingletonCase{"NoCostAtTheUpperBoundFromTheRow", 2, 0, 3, 0, 2, 3, 0, 0, 1, 0, 0, 0, 1, 0},
+        SingletonCase{"NoCostAtTheLowerBoundFromTheRow", -2, 2, 10, -2, 0, 2, 0, 0, 1, 0, 0, 0, 1,
+                      0},
+        // No reduced cost, x1 at a bound of its own: nothing moves.
+        SingletonCase{"NoCostAtItsOwnBound", 2, 0, 3, 0, 2, 0, 0, 0, 1, 0, 0, 1, 0, 0},
+        SingletonCase{"NoCostBasic", 2, 0, 3, 0, 2, 3, 0, 1, 1, 0, 0, 1, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PostsolveRowSingletons, ColumnFixedWithItsRowIsRestoredFirst) {
@@ -1000,8 +1105,68 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // From presolveDriver to ts_pstsol.
 
-using qztest::expectOptimal;
-using qztest::RoundTrip;
+// An optimal basis of the original problem, on top of expectOptimal: m basic
+// items whose matrix (columns of A, unit columns of rows) is nonsingular, a
+// basic item without reduced cost or dual value, and a nonbasic item at one of
+// its own bounds, so that a simplex method could start from it.
+void expectOptimalBasis(const qztest::Lp& lp, const std::vector<double>& x,
+                        const std::vector<double>& y, const std::vector<double>& d,
+                        const std::vector<int>& basis) {
+  expectOptimal(lp, x, y, d);
+  const double tol = 1e-9;
+  const int n = lp.n(), m = lp.m();
+  auto at = [&](double v, double lo, double up) {
+    return std::fabs(v - lo) <= tol * (1 + std::fabs(lo)) ||
+           std::fabs(v - up) <= tol * (1 + std::fabs(up));
+  };
+  std::vector<double> activity(static_cast<std::size_t>(m), 0.0);
+  for (int j = 1; j <= n; ++j)
+    for (const auto& e : lp.column(j))
+      activity[static_cast<std::size_t>(e.row - 1)] += e.value * x[static_cast<std::size_t>(j - 1)];
+
+  // Basis matrix, dense, one column per basic item.
+  std::vector<std::vector<double>> B;
+  for (int j = 1; j <= n; ++j) {
+    const auto k = static_cast<std::size_t>(j - 1);
+    if (basis[k] == 1) {
+      EXPECT_NEAR(d[k], 0, tol) << "basic column " << j;
+      std::vector<double> col(static_cast<std::size_t>(m), 0.0);
+      for (const auto& e : lp.column(j)) col[static_cast<std::size_t>(e.row - 1)] += e.value;
+      B.push_back(col);
+    } else {
+      EXPECT_EQ(basis[k], 0) << "column " << j;
+      EXPECT_TRUE(at(x[k], lp.colLo(j), lp.colUp(j)))
+          << "nonbasic column " << j << " at " << x[k] << ", off its bounds";
+    }
+  }
+  for (int i = 1; i <= m; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    if (basis[static_cast<std::size_t>(n + i - 1)] == 1) {
+      EXPECT_NEAR(y[k], 0, tol) << "basic row " << i;
+      std::vector<double> col(static_cast<std::size_t>(m), 0.0);
+      col[k] = 1.0;
+      B.push_back(col);
+    } else {
+      EXPECT_EQ(basis[static_cast<std::size_t>(n + i - 1)], 0) << "row " << i;
+      EXPECT_TRUE(at(activity[k] - lp.shift(i), lp.rowLo(i), lp.rowUp(i)))
+          << "nonbasic row " << i << " off its bounds";
+    }
+  }
+  ASSERT_EQ(static_cast<int>(B.size()), m) << "basic items";
+  // Gaussian elimination with partial pivoting, B held by columns.
+  const std::size_t size = B.size();
+  for (std::size_t c = 0; c < size; ++c) {
+    std::size_t best = c;
+    for (std::size_t r = c + 1; r < size; ++r)
+      if (std::fabs(B[c][r]) > std::fabs(B[c][best])) best = r;
+    ASSERT_GT(std::fabs(B[c][best]), 1e-12) << "the basis matrix is singular";
+    for (auto& col : B) std::swap(col[c], col[best]);
+    for (std::size_t k = c + 1; k < size; ++k) {
+      const double f = B[k][c] / B[c][c];
+      for (std::size_t r = c; r < size; ++r) B[k][r] -= f * B[c][r];
+    }
+  }
+}
 
 TEST(PostsolveRoundTrip, FixedColumnRowSingletonAndColumnSingletonComeBackOptimal) {
   // min x1 - x2 + x3 + 2 x4
@@ -1056,10 +1221,11 @@ TEST(PostsolveRoundTrip, BoundsMovedOntoAnEmptiedPartnerComeBackOptimal) {
   // x2 in [0, 1]. With bound mode 1 row 2 becomes x2's bound, x1 moves its
   // upper bound onto x2 (x2 >= 0.5) and leaves with row 1 (y1 = 1); x2 is
   // left without entries and costs -1, so it goes to its upper bound 0.9.
+  // The dual checks are off, so that x2 reaches the permutation empty.
   qztest::Lp lp({{1, 1}, {0, 1}});
   lp.row(1, 4, 4).row(2, -kInf, 0.9).col(1, 0, 3.5).col(2, 0, 1).cost(1, 1);
   qztest::Workspace ws(lp);
-  ws.runDriver({.boundMode = 1});
+  ws.runDriver({.procMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK), .boundMode = 1});
   ASSERT_EQ(ws.resultCode, 0);
   ASSERT_EQ(ws.eliminated(), (std::vector<int>{2 + 2, 1, 2 + 1}));
   ASSERT_EQ(ws.boundCode(1), 4 * 2 + 1);
@@ -1086,5 +1252,108 @@ TEST(PostsolveRoundTrip, BoundsMovedOntoAnEmptiedPartnerComeBackOptimal) {
   EXPECT_EQ(rt.basis.values(), (std::vector<int>{1, 1, 0, 0}));
   expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
 }
+
+// The partner of a column singleton left fixed by the move, its bounds a
+// rounding residue apart. min 4 x1 - x2 subject to 3 x1 + 2 x2 = 1, x1 <= 1,
+// x2 in [-3, -1]: x1 moves x1 <= 1 onto x2 >= (1/3 - 1)/(2/3), which rounds
+// to just below -1, and leaves with the row; the driver then removes x2 as
+// fixed. x2 sits at its own upper bound (d2 = -11/3), so x1 is basic.
+TEST(PostsolveRoundTrip, PartnerFixedByTheMoveKeepsTheSingletonBasic) {
+  qztest::Lp lp({{3, 2}});
+  lp.row(1, 1, 1).col(1, 0, 1).col(2, -3, -1).cost(1, 4).cost(2, -1);
+  qztest::Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DEFAULT & ~(QZ_PROC_CHEPDU | QZ_PROC_DUCHEK), .boundMode = 1});
+  ASSERT_EQ(ws.resultCode, 2);
+  ASSERT_EQ(ws.eliminated(), (std::vector<int>{1, 3, 2}));
+  ASSERT_EQ(ws.status(1), -4);
+  ASSERT_EQ(ws.status(2), -8);
+  ASSERT_EQ(ws.boundCode(1), 4 * 2 + 1);
+
+  RoundTrip rt(ws);
+  rt.postsolve();
+  EXPECT_DOUBLE_EQ(rt.x(1), 1);
+  EXPECT_DOUBLE_EQ(rt.x(2), -1);
+  EXPECT_DOUBLE_EQ(rt.y(1), 4.0 / 3);
+  EXPECT_DOUBLE_EQ(rt.d(2), -11.0 / 3);
+  EXPECT_EQ(rt.basis.values(), (std::vector<int>{1, 0, 0}));
+  expectOptimalBasis(lp, rt.columnValues(), rt.y.values(), rt.d.values(), rt.basis.values());
+}
+
+// 2 <= -3 x1 <= 2 with x1 >= -1 and no cost: the row fixes x1 at -2/3, off
+// x1's own bounds, so x1 is basic and the row is the nonbasic one.
+TEST(PostsolveRoundTrip, ColumnFixedByItsRowWithoutCostIsBasic) {
+  qztest::Lp lp({{-3}});
+  lp.row(1, 2, 2).col(1, -1, kInf);
+  qztest::Workspace ws(lp);
+  ws.runDriver();
+  ASSERT_EQ(ws.resultCode, 2);
+  ASSERT_EQ(ws.eliminated(), (std::vector<int>{2, 1}));
+  ASSERT_EQ(ws.rowStatus(1), -14);
+
+  RoundTrip rt(ws);
+  rt.postsolve();
+  EXPECT_DOUBLE_EQ(rt.x(1), -2.0 / 3);
+  EXPECT_EQ(rt.basis.values(), (std::vector<int>{1, 0}));
+  expectOptimalBasis(lp, rt.columnValues(), rt.y.values(), rt.d.values(), rt.basis.values());
+}
+
+// A column whose bounds meet within fixTol but are not equal, fixed by the
+// driver at its start or after its loop: postsolve gives it the value its
+// rows' shifts and the objective constant were built with.
+struct FixedValueCase {
+  const char* name;
+  qztest::Lp lp;
+  qztest::RunOptions run;
+  double value;  // the column's value in the reduced problem's offsets
+};
+
+void PrintTo(const FixedValueCase& c, std::ostream* os) { *os << c.name; }
+
+class PostsolveFixedValue : public ::testing::TestWithParam<FixedValueCase> {};
+
+TEST_P(PostsolveFixedValue, ColumnComesBackAtTheValueItLeftAt) {
+  const FixedValueCase& c = GetParam();
+  // Column 1 costs 1e8, column 2 nothing; row 2 keeps x2 in the problem.
+  qztest::Workspace ws(c.lp);
+  ws.runDriver(c.run);
+  ASSERT_EQ(ws.resultCode, 0);
+  ASSERT_LT(ws.status(1), -1);
+  ASSERT_GE(ws.status(2), -1);
+  EXPECT_EQ(ws.lo(1), c.value);
+  EXPECT_EQ(ws.up(1), c.value);
+  EXPECT_EQ(ws.objConst, 1e8 * c.value);
+
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  ASSERT_EQ(rt.activeCols, 1);
+  // The reduced problem: x2 >= 0 without cost, in a row it cannot leave
+  // (row 2 <= 100 less x1's share): x2 = 0 at its bound, the row basic.
+  ws.status(2) = 0;
+  ws.status(2 + 2) = 1;
+  rt.postsolve();
+
+  EXPECT_EQ(rt.x(1), c.value);
+  EXPECT_DOUBLE_EQ(rt.x(2 + 2), c.value);  // row 2: x1 + x2
+  EXPECT_EQ(ws.objConst, c.lp.cost(1) * rt.x(1));
+  expectOptimalBasis(c.lp, rt.columnValues(), rt.y.values(), rt.d.values(), rt.basis.values());
+}
+
+qztest::Lp fixedValueLp(double lo1, double up1, double rowLo1, double rowUp1) {
+  qztest::Lp lp({{1, 0}, {1, 1}});
+  lp.row(1, rowLo1, rowUp1).row(2, -kInf, 100).col(1, lo1, up1).col(2, 0, 10).cost(1, 1e8);
+  return lp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveFixedValue,
+    ::testing::Values(
+        // Slots [0, 1e-11] from the caller: removed at the start.
+        FixedValueCase{"FixedByTheCaller", fixedValueLp(0, 1e-11, -kInf, kInf),
+                       {.procMask = 0}, 1e-11},
+        // Row 1 narrows x1 to [1, 1 + 1e-11] (bound mode 1): removed after the loop.
+        FixedValueCase{"FixedByThePasses", fixedValueLp(0, 10, 1, 1 + 1e-11),
+                       {.procMask = QZ_PROC_ROWSNG, .boundMode = 1}, 1 + 1e-11}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,43 +1,142 @@
 #include "clp_bridge.hpp"
 
 #include <ClpSimplex.hpp>
+#include <CoinError.hpp>
+#include <CoinFileIO.hpp>
 #include <CoinMessageHandler.hpp>
 #include <CoinMpsIO.hpp>
 #include <CoinPackedMatrix.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+
+#include "mps_scan.hpp"
 
 namespace qzclp {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// CLP's default primal tolerance, for the LPs solved without CLP.
+constexpr double kPrimalTolerance = 1e-7;
 
-// Keeps CoinMpsIO's messages instead of printing them; the first warning or
-// error is the one the caller reports.
+// CoinMpsIO's message for a card it cannot take, with the line number and the
+// card as its fields.
+constexpr int kBadImage = 3002;
+
+// Keeps CoinMpsIO's messages instead of printing them: its warnings and
+// errors, the first few with their fields for a closer look.
 class CaptureHandler : public CoinMessageHandler {
  public:
+  struct Fault {
+    std::string text;  // without the "Coin3002W " prefix
+    int number;
+    int line;          // first integer field (the line of a bad card)
+    std::string card;  // first text field (the bad card itself)
+  };
+  static constexpr std::size_t kKept = 100;
+
   CaptureHandler() { setLogLevel(0); }
   int print() override {
-    const char severity = currentMessage().severity();
-    if ((severity == 'E' || severity == 'S' || severity == 'W') && first_.empty()) {
+    const CoinOneMessage& message = currentMessage();
+    const char severity = message.severity();
+    if (severity != 'E' && severity != 'S' && severity != 'W') return 0;
+    ++count_;
+    if (faults_.size() < kKept) {
       std::string text = messageBuffer();
-      // Drop the "Coin3002W " prefix.
       const std::size_t space = text.find(' ');
       if (text.rfind("Coin", 0) == 0 && space != std::string::npos) text.erase(0, space + 1);
       while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-      first_ = text;
+      faults_.push_back({text, message.externalNumber(), numberIntFields() > 0 ? intValue(0) : 0,
+                         numberStringFields() > 0 ? stringValue(0) : std::string()});
     }
     return 0;
   }
-  const std::string& first() const { return first_; }
+  // The first warning or error, empty when there was none.
+  std::string first() const { return faults_.empty() ? std::string() : faults_.front().text; }
+  int count() const { return count_; }
+  const std::vector<Fault>& faults() const { return faults_; }
 
  private:
-  std::string first_;
+  int count_ = 0;
+  std::vector<Fault> faults_;
+};
+
+// The whitespace-separated words of a card.
+std::vector<std::string> words(const std::string& card) {
+  const char* const blanks = " \t\r\n";
+  std::vector<std::string> out;
+  std::size_t p = card.find_first_not_of(blanks);
+  while (p != std::string::npos) {
+    const std::size_t end = card.find_first_of(blanks, p);
+    out.push_back(card.substr(p, end == std::string::npos ? std::string::npos : end - p));
+    p = end == std::string::npos ? end : card.find_first_not_of(blanks, end);
+  }
+  return out;
+}
+
+std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+// CoinMpsIO counts a bound pair with UP < LO as an error ("Bad image" at the
+// second bound) but keeps both bounds: such a model is infeasible, not
+// malformed. Whether fault is that complaint about a bound card that crossed
+// its column's bounds; if so, describe holds "column X: lower bound 3 above
+// upper bound 1.5 (line 12)".
+bool crossingFault(const CoinMpsIO& io, const CaptureHandler::Fault& f, const MpsScan& scan,
+                   std::string& describe) {
+  if (f.number != kBadImage || f.line < scan.boundsBegin || f.line >= scan.boundsEnd)
+    return false;
+  // Type, bound set (may be missing), column, value.
+  const std::vector<std::string> card = words(f.card);
+  if (card.size() < 3) return false;
+  char* end = nullptr;
+  const double value = std::strtod(card.back().c_str(), &end);
+  if (end == card.back().c_str() || *end != '\0') return false;
+  for (std::size_t k = 1; k + 1 < card.size(); ++k) {
+    const int j = io.columnIndex(card[k].c_str());
+    if (j < 0) continue;
+    const double lo = io.getColLower()[j], up = io.getColUpper()[j];
+    if (lo > up && (value == lo || value == up)) {
+      describe = std::string("column ") + io.columnName(j) + ": lower bound " + number(lo) +
+                 " above upper bound " + number(up) + " (line " + std::to_string(f.line) + ")";
+      return true;
+    }
+  }
+  return false;
+}
+
+// A file in the system's temporary folder, created for this process alone
+// and removed with the object.
+class TemporaryFile {
+ public:
+  TemporaryFile() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    std::string name = dir / "qzpresolve-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw std::runtime_error("cannot create a temporary file in " + dir.string());
+    ::close(fd);
+    path_ = name;
+  }
+  ~TemporaryFile() { std::remove(path_.c_str()); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 double fromCoin(double v, double infinity) {
@@ -95,7 +194,9 @@ double objectiveOf(const qz::LP& lp, const std::vector<double>& x) {
 }
 
 // An LP without rows is solved column by column; one without columns only
-// asks whether 0 lies within every row's bounds. Every row is basic.
+// asks whether 0 lies within every row's bounds (as CLP would, within its
+// primal tolerance: a presolved row may keep a rounding residue of its
+// bounds). Every row is basic.
 SolveResult solveWithoutCLP(const qz::LP& lp) {
   SolveResult res;
   qz::ReducedSolution& s = res.solution;
@@ -107,10 +208,13 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   s.rowStatus.assign(m, qz::BasisStatus::basic);
   res.status = SolveStatus::optimal;
   for (int i = 0; i < m; ++i)
-    if (lp.rowLower[i] > 0 || lp.rowUpper[i] < 0) res.status = SolveStatus::infeasible;
+    if (lp.rowLower[i] > kPrimalTolerance || lp.rowUpper[i] < -kPrimalTolerance)
+      res.status = SolveStatus::infeasible;
+  // c is the cost of the minimisation; the reduced costs keep the LP's own.
+  const double sense = lp.sense == qz::Sense::maximise ? -1.0 : 1.0;
   for (int j = 0; j < n && res.status == SolveStatus::optimal; ++j) {
-    const double lo = lp.colLower[j], up = lp.colUpper[j], c = lp.cost[j];
-    if (lo > up) {
+    const double lo = lp.colLower[j], up = lp.colUpper[j], c = sense * lp.cost[j];
+    if (lo > up + kPrimalTolerance) {
       res.status = SolveStatus::infeasible;
     } else if ((c > 0 && std::isinf(lo)) || (c < 0 && std::isinf(up))) {
       res.status = SolveStatus::unbounded;
@@ -128,6 +232,33 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   }
   res.objective = objectiveOf(lp, s.x);
   return res;
+}
+
+void loadInto(ClpSimplex& model, const qz::LP& lp) {
+  const CoinBounds b = coinBounds(lp);
+  model.setLogLevel(0);
+  model.loadProblem(lp.numCols, lp.numRows, lp.colStart.data(), lp.rowIndex.data(),
+                    lp.value.data(), b.colLower.data(), b.colUpper.data(), lp.cost.data(),
+                    b.rowLower.data(), b.rowUpper.data());
+  if (lp.sense == qz::Sense::maximise) model.setOptimizationDirection(-1);
+}
+
+SolveStatus verdictOf(const ClpSimplex& model) {
+  switch (model.status()) {
+    case 0: return SolveStatus::optimal;
+    case 1: return SolveStatus::infeasible;
+    case 2: return SolveStatus::unbounded;
+    default: return SolveStatus::failed;
+  }
+}
+
+// The second opinion on an infeasible or unbounded verdict: primal simplex on
+// a fresh copy of the LP from CLP's own start, nothing taken from the first run.
+SolveStatus primalFromScratch(const qz::LP& lp) {
+  ClpSimplex model;
+  loadInto(model, lp);
+  model.primal();
+  return verdictOf(model);
 }
 
 std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
@@ -150,22 +281,47 @@ MpsModel readMps(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) throw std::runtime_error(path + ": no such file");
   if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + ": not a file");
-  CoinMpsIO io;
+  ScanningMpsIO io;
   CaptureHandler handler;
   io.passInMessageHandler(&handler);
-  const int rc = io.readMps(path.c_str(), "");
-  if (rc != 0) {
-    std::string what = handler.first();
-    if (what.empty()) what = rc < 0 ? "cannot read the file" : std::to_string(rc) + " errors";
-    if (rc > 0) what += " (" + std::to_string(rc) + (rc == 1 ? " error)" : " errors)");
-    throw std::runtime_error(path + ": " + what);
+  MpsScan scan;
+  int rc = 0;
+  try {
+    rc = io.readScanned(path, scan);
+  } catch (const CoinError& e) {
+    throw std::runtime_error(path + ": cannot read the file (" + e.message() + ")");
   }
+  // A section CoinMpsIO stops at or reads past is the real fault of the file.
+  if (!scan.refused.empty()) throw std::runtime_error(path + ": " + scan.refused);
+  if (!scan.fault.empty()) throw std::runtime_error(path + ": " + scan.fault);
   MpsModel model;
+  if (rc != 0) {
+    // The model is read when every error CoinMpsIO counted is a crossed
+    // bound pair; otherwise the first other fault is reported. CoinMpsIO's
+    // count of errors is left out: one fault can make it count every later
+    // card, and it says 100000 when it gives up.
+    std::string crossed, other;
+    for (const CaptureHandler::Fault& f : handler.faults()) {
+      std::string describe;
+      if (crossingFault(io, f, scan, describe)) {
+        if (crossed.empty()) crossed = describe;
+      } else if (other.empty()) {
+        other = f.text;
+      }
+    }
+    const int kept = static_cast<int>(handler.faults().size());
+    if (rc < 0 || !other.empty() || crossed.empty() || handler.count() != rc || kept != rc) {
+      if (other.empty()) other = rc < 0 ? "cannot read the file" : "not a valid MPS file";
+      throw std::runtime_error(path + ": " + other);
+    }
+    model.crossedBound = crossed;
+  }
   model.name = io.getProblemName() != nullptr ? io.getProblemName() : "";
   qz::LP& lp = model.lp;
   const int n = io.getNumCols(), m = io.getNumRows();
   lp.numCols = n;
   lp.numRows = m;
+  lp.sense = scan.sense.value_or(qz::Sense::minimise);
   const double inf = io.getInfinity();
   const CoinPackedMatrix* a = io.getMatrixByCol();
   lp.colStart.assign(1, 0);
@@ -216,15 +372,45 @@ void writeMps(const std::string& path, const qz::LP& lp, const std::string& name
                 rowNames);
   io.setObjectiveOffset(-lp.objOffset);
   io.setProblemName(name.c_str());
-  std::string file = path;
-  int compression = 0;
-  if (file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0) {
-    file.erase(file.size() - 3);  // writeMps appends ".gz" itself
-    compression = 1;
-  }
-  if (io.writeMps(file.c_str(), compression, 1) != 0) {
-    const std::string why = handler.first().empty() ? "cannot write the file" : handler.first();
-    throw std::runtime_error(path + ": " + why);
+  const bool gzip = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+  const auto cannotWrite = [&path](const std::string& why) {
+    return std::runtime_error(path + ": cannot write the file (" + why + ")");
+  };
+  auto written = [&](int rc) {
+    if (rc != 0) throw cannotWrite(handler.first().empty() ? "CoinMpsIO failed" : handler.first());
+  };
+  try {
+    if (lp.sense == qz::Sense::minimise) {
+      // writeMps appends ".gz" itself.
+      errno = 0;
+      written(io.writeMps(gzip ? path.substr(0, path.size() - 3).c_str() : path.c_str(),
+                          gzip ? 1 : 0, 1));
+      return;
+    }
+    // CoinMpsIO writes no OBJSENSE section: the model goes to a temporary
+    // file first and is copied to path with the section after its NAME line.
+    const TemporaryFile plain;
+    written(io.writeMps(plain.path().c_str(), 0, 1));
+    errno = 0;
+    std::unique_ptr<CoinFileOutput> out(CoinFileOutput::create(
+        path, gzip ? CoinFileOutput::COMPRESS_GZIP : CoinFileOutput::COMPRESS_NONE));
+    std::ifstream in(plain.path());
+    std::string line;
+    bool sensePut = false;
+    while (std::getline(in, line)) {
+      line += '\n';
+      bool ok = out->puts(line.c_str());
+      if (!sensePut && line.rfind("NAME", 0) == 0) {
+        ok = ok && out->puts("OBJSENSE\n    MAX\n");
+        sensePut = true;
+      }
+      if (!ok) throw cannotWrite("write error");
+    }
+    if (!sensePut) throw cannotWrite("CoinMpsIO wrote no NAME line");
+  } catch (const CoinError& e) {
+    // CoinUtils throws when it cannot open the file; errno says why.
+    const int error = errno;
+    throw cannotWrite(error != 0 ? std::strerror(error) : e.message());
   }
 }
 
@@ -234,6 +420,7 @@ const char* toString(SolveStatus status) {
     case SolveStatus::infeasible: return "infeasible";
     case SolveStatus::unbounded: return "unbounded";
     case SolveStatus::failed: return "failed";
+    case SolveStatus::disputed: return "disputed";
   }
   return "unknown";
 }
@@ -243,12 +430,8 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   const int n = lp.numCols, m = lp.numRows;
   if (n == 0 || m == 0) return solveWithoutCLP(lp);
 
-  const CoinBounds b = coinBounds(lp);
   ClpSimplex model;
-  model.setLogLevel(0);
-  model.loadProblem(n, m, lp.colStart.data(), lp.rowIndex.data(), lp.value.data(),
-                    b.colLower.data(), b.colUpper.data(), lp.cost.data(), b.rowLower.data(),
-                    b.rowUpper.data());
+  loadInto(model, lp);
   if (startCols != nullptr && startRows != nullptr && static_cast<int>(startCols->size()) == n &&
       static_cast<int>(startRows->size()) == m) {
     double* x = model.primalColumnSolution();
@@ -273,11 +456,14 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
 
   SolveResult res;
   res.iterations = iterations;
-  switch (model.status()) {
-    case 0: res.status = SolveStatus::optimal; break;
-    case 1: res.status = SolveStatus::infeasible; break;
-    case 2: res.status = SolveStatus::unbounded; break;
-    default: res.status = SolveStatus::failed; break;
+  res.status = verdictOf(model);
+  if (res.status == SolveStatus::infeasible || res.status == SolveStatus::unbounded) {
+    const SolveStatus second = primalFromScratch(lp);
+    if (second != res.status) {
+      res.dispute = std::string("dual simplex: ") + toString(res.status) +
+                    ", primal simplex from scratch: " + toString(second);
+      res.status = SolveStatus::disputed;
+    }
   }
   qz::ReducedSolution& s = res.solution;
   s.x.assign(model.primalColumnSolution(), model.primalColumnSolution() + n);
@@ -288,6 +474,36 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   for (int j = 0; j < n; ++j) s.colStatus[j] = fromClp(model.getColumnStatus(j), s.reducedCost[j]);
   for (int i = 0; i < m; ++i) s.rowStatus[i] = fromClp(model.getRowStatus(i), s.rowDual[i]);
   res.objective = objectiveOf(lp, s.x);
+  return res;
+}
+
+WarmStart warmStart(const qz::LP& lp, const qz::Solution& start) {
+  const int n = lp.numCols, m = lp.numRows;
+  if (static_cast<int>(start.x.size()) != n || static_cast<int>(start.colStatus.size()) != n ||
+      static_cast<int>(start.rowActivity.size()) != m ||
+      static_cast<int>(start.rowStatus.size()) != m)
+    throw std::invalid_argument("the start solution's sizes do not match the LP");
+  WarmStart res;
+  if (n == 0 || m == 0) {
+    res.status = solveWithoutCLP(lp).status;
+    return res;
+  }
+  ClpSimplex model;
+  loadInto(model, lp);
+  model.scaling(0);
+  double* x = model.primalColumnSolution();
+  double* activity = model.primalRowSolution();
+  for (int j = 0; j < n; ++j) {
+    model.setColumnStatus(j, toClp(start.colStatus[j], lp.colLower[j], lp.colUpper[j]));
+    x[j] = start.x[j];
+  }
+  for (int i = 0; i < m; ++i) {
+    model.setRowStatus(i, toClp(start.rowStatus[i], lp.rowLower[i], lp.rowUpper[i]));
+    activity[i] = start.rowActivity[i];
+  }
+  model.primal();
+  res.status = verdictOf(model);
+  res.iterations = model.numberIterations();
   return res;
 }
 
@@ -326,9 +542,12 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
     return worst;
   };
   // The wrong-signed part of a dual: d >= 0 at a lower bound, <= 0 at an
-  // upper bound, 0 away from both and for a basic item; any sign when the
-  // item sits on both.
-  auto signViolation = [tol](double value, double lower, double upper, double dual, bool basic) {
+  // upper bound (the other way round in a maximisation), 0 away from both and
+  // for a basic item; any sign when the item sits on both.
+  const double sense = lp.sense == qz::Sense::maximise ? -1.0 : 1.0;
+  auto signViolation = [tol, sense](double value, double lower, double upper, double d,
+                                    bool basic) {
+    const double dual = sense * d;
     const bool atLower = std::isfinite(lower) && value - lower <= tol * (1 + std::fabs(lower));
     const bool atUpper = std::isfinite(upper) && upper - value <= tol * (1 + std::fabs(upper));
     if (basic) return std::fabs(dual);

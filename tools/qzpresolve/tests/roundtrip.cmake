@@ -3,9 +3,10 @@
 #   cmake -DTOOL=<qzpresolve> -DMODEL=<model.mps> -DREDUCED=<file to write>
 #         -P roundtrip.cmake
 #
-# The written file must hold the reduced problem (its sizes are the ones
-# presolve reported) and solve, verified, to the objective of the original
-# model within 1e-9 relative.
+# The written file must hold the reduced problem in the model's sense (its
+# sizes are the ones presolve reported, and the reduction presolve reported
+# is the difference to the model's sizes) and solve, verified, to the
+# objective of the original model within 1e-9 relative.
 foreach(var TOOL MODEL REDUCED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "roundtrip.cmake needs -D${var}=...")
@@ -56,12 +57,43 @@ endif()
 run_tool(original solve "${MODEL}" --no-solution)
 run_tool(again solve "${REDUCED}" --no-solution)
 
-field(reduced_sizes "${presolved}" "presolve")
-string(REGEX REPLACE "^[a-z ]+: " "" reduced_sizes "${reduced_sizes}")
-field(written_sizes "${again}" "model")
-string(REGEX REPLACE "^[^:]*: " "" written_sizes "${written_sizes}")
-if(NOT reduced_sizes STREQUAL written_sizes)
-  message(FATAL_ERROR "presolve reported ${reduced_sizes}, the written file has ${written_sizes}")
+# "NAME: 12 rows, 15 columns, 38 nonzeros[, maximise]" as a list of the three
+# sizes and the sense.
+function(model_line out_var text)
+  field(line "${text}" "model")
+  if(NOT line MATCHES "^[^:]*: ([0-9]+) rows, ([0-9]+) columns, ([0-9]+) nonzeros(, maximise)?$")
+    message(FATAL_ERROR "'${line}' is not a model line")
+  endif()
+  set(sense min)
+  if(CMAKE_MATCH_4)
+    set(sense max)
+  endif()
+  set(${out_var} ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${sense} PARENT_SCOPE)
+endfunction()
+
+model_line(model "${presolved}")
+model_line(written "${again}")
+field(summary "${presolved}" "presolve")
+set(number "([0-9]+) \\(([-+][0-9]+)\\)")
+if(NOT summary MATCHES "^rows ${number}, columns ${number}, nonzeros ${number}$")
+  message(FATAL_ERROR "'${summary}' is not a reduction summary")
+endif()
+set(reduced ${CMAKE_MATCH_1} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5})
+set(changes ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_6})
+foreach(k RANGE 2)
+  list(GET model ${k} before)
+  list(GET reduced ${k} after)
+  list(GET changes ${k} change)
+  list(GET written ${k} in_file)
+  math(EXPR expected "${before} + ${change}")
+  if(NOT expected EQUAL after OR NOT in_file EQUAL after)
+    message(FATAL_ERROR "presolve reported '${summary}' for '${model}', the written file has '${written}'")
+  endif()
+endforeach()
+list(GET model 3 sense)
+list(GET written 3 written_sense)
+if(NOT sense STREQUAL written_sense)
+  message(FATAL_ERROR "the model's sense is ${sense}, the written file's ${written_sense}")
 endif()
 
 field(objective1 "${original}" "objective")

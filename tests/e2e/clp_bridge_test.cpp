@@ -1,0 +1,155 @@
+// The CLP bridge's verdicts and its warm start, on LPs small enough to solve
+// by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clp_bridge.hpp"
+#include "qzpresolve.hpp"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// An LP from dense rows (0: no entry), all rows and columns given.
+qz::LP denseLp(const std::vector<std::vector<double>>& rows, std::vector<double> rowLower,
+               std::vector<double> rowUpper, std::vector<double> colLower,
+               std::vector<double> colUpper, std::vector<double> cost) {
+  qz::LP lp;
+  lp.numRows = static_cast<int>(rows.size());
+  lp.numCols = static_cast<int>(cost.size());
+  lp.colStart.push_back(0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    for (int i = 0; i < lp.numRows; ++i) {
+      const double a = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      if (a == 0) continue;
+      lp.rowIndex.push_back(i);
+      lp.value.push_back(a);
+    }
+    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
+  }
+  lp.rowLower = std::move(rowLower);
+  lp.rowUpper = std::move(rowUpper);
+  lp.colLower = std::move(colLower);
+  lp.colUpper = std::move(colUpper);
+  lp.cost = std::move(cost);
+  return lp;
+}
+
+// min -x3 subject to x1 - 3 x2 + 2 x3 = -1, x2 <= -2, x1 and x2 free,
+// x3 in [-2, 1]: feasible (x2 = -2, x3 = 1, x1 = -9), optimum -1. CLP's dual
+// simplex calls it infeasible.
+qz::LP feasibleWithFreeColumns() {
+  return denseLp({{1, -3, 2}, {0, 1, 0}}, {-1, -kInf}, {-1, -2}, {-kInf, -kInf, -2},
+                 {kInf, kInf, 1}, {0, 0, -1});
+}
+
+TEST(ClpBridgeVerdict, FeasibleLPIsNeverReportedInfeasible) {
+  const qzclp::SolveResult r = qzclp::solve(feasibleWithFreeColumns());
+  ASSERT_NE(r.status, qzclp::SolveStatus::infeasible);
+  ASSERT_NE(r.status, qzclp::SolveStatus::unbounded);
+  if (r.status == qzclp::SolveStatus::optimal) {
+    EXPECT_NEAR(r.objective, -1, 1e-9);
+    EXPECT_TRUE(r.dispute.empty());
+  } else {
+    // The two runs disagree and the bridge says so rather than pick one.
+    EXPECT_EQ(r.status, qzclp::SolveStatus::disputed);
+    EXPECT_EQ(r.dispute, "dual simplex: infeasible, primal simplex from scratch: optimal");
+    EXPECT_STREQ(qzclp::toString(r.status), "disputed");
+  }
+}
+
+// Verdicts that both runs agree on stand; an LP without columns is decided
+// without CLP.
+struct VerdictCase {
+  const char* name;
+  qz::LP lp;
+  qzclp::SolveStatus expected;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+class ClpBridgeVerdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(ClpBridgeVerdicts, IsTheLPsOwn) {
+  const VerdictCase& c = GetParam();
+  const qzclp::SolveResult r = qzclp::solve(c.lp);
+  EXPECT_EQ(r.status, c.expected) << qzclp::toString(r.status) << ": " << r.dispute;
+  EXPECT_TRUE(r.dispute.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClpBridgeVerdicts,
+    ::testing::Values(
+        // x1 + x2 >= 3 with x1, x2 in [0, 1].
+        VerdictCase{"Infeasible",
+                    denseLp({{1, 1}, {1, -1}}, {3, -kInf}, {kInf, 5}, {0, 0}, {1, 1}, {1, 1}),
+                    qzclp::SolveStatus::infeasible},
+        // min -x1 with x1 - x2 <= 1, x1 + x2 >= 0, x1, x2 >= 0.
+        VerdictCase{"Unbounded",
+                    denseLp({{1, -1}, {1, 1}}, {-kInf, 0}, {1, kInf}, {0, 0}, {kInf, kInf},
+                            {-1, 0}),
+                    qzclp::SolveStatus::unbounded},
+        // A row without columns, as presolve leaves one: feasible when 0 is
+        // within its bounds up to a rounding residue.
+        VerdictCase{"RowWithoutColumnsAtAResidue", denseLp({{}}, {-kInf}, {-1.1102230246251565e-16},
+                                                           {}, {}, {}),
+                    qzclp::SolveStatus::optimal},
+        VerdictCase{"RowWithoutColumnsOutOfReach", denseLp({{}}, {-kInf}, {-1e-3}, {}, {}, {}),
+                    qzclp::SolveStatus::infeasible}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// min -x1 - x2 subject to x1 + 2 x2 <= 4 (row 0), 3 x1 + x2 <= 6 (row 1),
+// x >= 0: optimum at x = (1.6, 1.2), both rows binding.
+qz::LP twoByTwo() {
+  return denseLp({{1, 2}, {3, 1}}, {-kInf, -kInf}, {4, 6}, {0, 0}, {kInf, kInf}, {-1, -1});
+}
+
+qz::Solution solutionAt(const qz::LP& lp, std::vector<double> x,
+                        std::vector<qz::BasisStatus> colStatus,
+                        std::vector<qz::BasisStatus> rowStatus) {
+  qz::Solution s;
+  s.rowActivity.assign(static_cast<std::size_t>(lp.numRows), 0.0);
+  for (int j = 0; j < lp.numCols; ++j)
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
+      s.rowActivity[static_cast<std::size_t>(lp.rowIndex[p])] +=
+          lp.value[p] * x[static_cast<std::size_t>(j)];
+  s.x = std::move(x);
+  s.colStatus = std::move(colStatus);
+  s.rowStatus = std::move(rowStatus);
+  s.rowDual.assign(static_cast<std::size_t>(lp.numRows), 0.0);
+  s.reducedCost.assign(static_cast<std::size_t>(lp.numCols), 0.0);
+  return s;
+}
+
+TEST(ClpBridgeWarmStart, OptimalBasisNeedsNoIteration) {
+  using B = qz::BasisStatus;
+  const qz::LP lp = twoByTwo();
+  const qzclp::WarmStart w =
+      qzclp::warmStart(lp, solutionAt(lp, {1.6, 1.2}, {B::basic, B::basic}, {B::atUpper, B::atUpper}));
+  EXPECT_EQ(w.status, qzclp::SolveStatus::optimal);
+  EXPECT_EQ(w.iterations, 0);
+}
+
+TEST(ClpBridgeWarmStart, SlackBasisNeedsIterations) {
+  using B = qz::BasisStatus;
+  const qz::LP lp = twoByTwo();
+  const qzclp::WarmStart w =
+      qzclp::warmStart(lp, solutionAt(lp, {0, 0}, {B::atLower, B::atLower}, {B::basic, B::basic}));
+  EXPECT_EQ(w.status, qzclp::SolveStatus::optimal);
+  EXPECT_GE(w.iterations, 2);
+}
+
+TEST(ClpBridgeWarmStart, StartOfTheWrongSizeIsRefused) {
+  const qz::LP lp = twoByTwo();
+  qz::Solution s;
+  EXPECT_THROW(qzclp::warmStart(lp, s), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The C++ API's view of a test LP: the same problem as a qz::LP (0-based,
+// row bounds absolute, kInf as IEEE infinity, integer columns flagged).
+#pragma once
+
+#include <limits>
+
+#include "lp_builder.hpp"
+#include "qzpresolve.hpp"
+
+namespace qztest {
+
+inline qz::LP toCppLp(const Lp& lp) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto bound = [inf](double b) { return b >= kInf ? inf : b <= -kInf ? -inf : b; };
+  qz::LP out;
+  out.numRows = lp.m();
+  out.numCols = lp.n();
+  out.colStart.push_back(0);
+  for (int j = 1; j <= lp.n(); ++j) {
+    for (const Lp::Entry& e : lp.column(j)) {
+      out.rowIndex.push_back(e.row - 1);
+      out.value.push_back(e.value);
+    }
+    out.colStart.push_back(static_cast<int>(out.rowIndex.size()));
+    out.cost.push_back(lp.cost(j));
+    out.colLower.push_back(bound(lp.colLo(j)));
+    out.colUpper.push_back(bound(lp.colUp(j)));
+    out.integer.push_back((lp.colType(j) & 2) != 0 ? 1 : 0);
+  }
+  for (int i = 1; i <= lp.m(); ++i) {
+    const double lo = bound(lp.rowLo(i));
+    const double up = bound(lp.rowUp(i));
+    out.rowLower.push_back(lo == -inf ? lo : lo + lp.shift(i));
+    out.rowUpper.push_back(up == inf ? up : up + lp.shift(i));
+  }
+  out.objOffset = lp.objConst();
+  return out;
+}
+
+}  // namespace qztest

@@ -1,0 +1,262 @@
+// Doubleton rows: the bounds of one column of a two-entry equality row move
+// onto the other column, and the first becomes free.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lp_builder.hpp"
+#include "qzpresolve.h"
+#include "round_trip.hpp"
+
+namespace {
+
+using qztest::kInf;
+using qztest::Lp;
+using qztest::RoundTrip;
+using qztest::Workspace;
+using Lines = std::vector<std::string>;
+
+const Lines kOneFreed{"DBLROW:    1 free var. created"};
+
+struct DoubletonCase {
+  std::string name;
+  // Row 1: rowLo <= a1 x1 + a2 x2 - shift <= rowUp. Row 2 (<= 100) holds x1
+  // when longer1 is set, which makes x2 the shorter column.
+  double a1, a2, rowLo, rowUp, shift;
+  double lo1, up1, lo2, up2;
+  bool longer1;
+  // Expected: the freed column (0: none) and the bounds left on the other.
+  int freed;
+  double loK, upK;
+  double savedLoK, savedUpK;  // what the pass left there (0) unless the side moved
+  int codeFreed;              // boundCode of the freed column
+};
+
+void PrintTo(const DoubletonCase& c, std::ostream* os) { *os << c.name; }
+
+class DoubletonRow : public testing::TestWithParam<DoubletonCase> {};
+
+TEST_P(DoubletonRow, MovesTheBoundsOfOneColumnOntoTheOther) {
+  const DoubletonCase& c = GetParam();
+  Lp lp({{c.a1, c.a2}, {c.longer1 ? 1.0 : 0.0, 0}});
+  lp.row(1, c.rowLo, c.rowUp).shift(1, c.shift).row(2, -kInf, 100);
+  lp.col(1, c.lo1, c.up1).col(2, c.lo2, c.up2);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DBLROW});
+
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.eliminated(), std::vector<int>{});  // nothing leaves the problem
+  EXPECT_EQ(ws.rowStatus(1), 0);
+  EXPECT_EQ(ws.capture().startingWith("DBLROW:"), c.freed != 0 ? kOneFreed : Lines{});
+  const double kSavedByPass = 0.0;
+  if (c.freed == 0) {
+    EXPECT_EQ(ws.lo(1), c.lo1);
+    EXPECT_EQ(ws.up(1), c.up1);
+    EXPECT_EQ(ws.lo(2), c.lo2);
+    EXPECT_EQ(ws.up(2), c.up2);
+    for (int j = 1; j <= 2; ++j) {
+      EXPECT_EQ(ws.work12(j), kSavedByPass);
+      EXPECT_EQ(ws.work13(j), kSavedByPass);
+      EXPECT_EQ(ws.boundCode(j), 0);
+    }
+    return;
+  }
+  const int j = c.freed;
+  const int k = 3 - j;
+  EXPECT_EQ(ws.lo(j), -kInf);
+  EXPECT_EQ(ws.up(j), kInf);
+  EXPECT_EQ(ws.work12(j), -kInf);  // savedLo
+  EXPECT_EQ(ws.work13(j), kInf);   // savedUp
+  EXPECT_DOUBLE_EQ(ws.lo(k), c.loK);
+  EXPECT_DOUBLE_EQ(ws.up(k), c.upK);
+  EXPECT_EQ(ws.work12(k), c.savedLoK);
+  EXPECT_EQ(ws.work13(k), c.savedUpK);
+  EXPECT_EQ(ws.boundCode(j), c.codeFreed);
+  EXPECT_EQ(ws.boundCode(k), 0);
+  EXPECT_EQ(ws.status(1), 0);
+  EXPECT_EQ(ws.status(2), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DoubletonRow,
+    testing::Values(
+        // x1 + 2 x2 = 4 with x1 the longer column: x2 <= 1 gives x1 >= 2 and
+        // x2 >= 0 gives x1 <= 4; x2 = 2 - x1/2 stays in [0, 1] on [2, 4].
+        DoubletonCase{"ShorterColumnIsFreed", 1, 2, 4, 4, 0, 0, 10, 0, 1, true, 2, 2, 4, -kInf,
+                      kInf, -(4 * 1 + 3)},
+        // The same row held as 3 <= x1 + 2 x2 - 1 <= 3.
+        DoubletonCase{"ShiftIsPartOfTheRightHandSide", 1, 2, 3, 3, 1, 0, 10, 0, 1, true, 2, 2, 4,
+                      -kInf, kInf, -(4 * 1 + 3)},
+        // Bounds 4e-10 apart are within (|4| + 1) * fixTol: an equality.
+        DoubletonCase{"NearEqualityIsTreated", 1, 2, 4, 4 + 4e-10, 0, 0, 10, 0, 1, true, 2, 2, 4,
+                      -kInf, kInf, -(4 * 1 + 3)},
+        DoubletonCase{"BoundsFurtherApartAreLeftAlone", 1, 2, 4, 4 + 1e-9, 0, 0, 10, 0, 1, true,
+                      0, 0, 0, 0, 0, 0},
+        // x1 - x2 = 0, x1 in [0, 5], x2 in [3, 8], equally long: x1 is freed,
+        // x2 <= 5 moves, x2 >= 0 is not tighter than 3.
+        DoubletonCase{"TieFreesTheFirstColumn", 1, -1, 0, 0, 0, 0, 5, 3, 8, false, 1, 3, 5, 0,
+                      kInf, -(4 * 2 + 2)},
+        // x1 + x2 = 1 with both in [0, 1]: x1 is free anyway, x2 keeps its
+        // own bounds and no record is left.
+        DoubletonCase{"ImpliedFreeColumnLeavesNoRecord", 1, 1, 1, 1, 0, 0, 1, 0, 1, false, 1, 0, 1,
+                      0, 0, 0},
+        DoubletonCase{"FreeFirstColumnIsSkipped", 1, 1, 1, 1, 0, -kInf, kInf, 0, 1, false, 0, 0, 0,
+                      0, 0, 0},
+        DoubletonCase{"FreeOtherColumnIsSkipped", 1, 1, 1, 1, 0, 0, 1, -kInf, kInf, false, 0, 0, 0,
+                      0, 0, 0},
+        DoubletonCase{"InequalityIsSkipped", 1, 2, 4, 5, 0, 0, 10, 0, 1, true, 0, 0, 0, 0, 0, 0},
+        DoubletonCase{"NegligibleEntryIsSkipped", 1e-40, 2, 4, 4, 0, 0, 10, 0, 1, false, 0, 0, 0, 0,
+                      0, 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DoubletonRows, RowsAreTakenInOrderAndABoundedPartnerIsFreedLater) {
+  // Row 1: y + x = 2 frees y (the first of two equally long columns) and
+  // gives x [1, 2]; row 2: x + z = 3 then frees x and gives z [1, 2].
+  Lp lp({{1, 1, 0}, {0, 1, 1}, {0, 0, 1}});
+  lp.row(1, 2, 2).row(2, 3, 3).row(3, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DBLROW});
+
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.capture().startingWith("DBLROW:"), Lines{"DBLROW:    2 free var. created"});
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_EQ(ws.lo(j), -kInf) << j;
+    EXPECT_EQ(ws.up(j), kInf) << j;
+  }
+  EXPECT_DOUBLE_EQ(ws.lo(3), 1);
+  EXPECT_DOUBLE_EQ(ws.up(3), 2);
+  EXPECT_EQ(ws.boundCode(1), -(4 * 2 + 3));
+  EXPECT_EQ(ws.boundCode(2), -(4 * 3 + 3));
+  EXPECT_EQ(ws.boundCode(3), 0);
+}
+
+TEST(DoubletonRows, InfeasibleTransferStopsAtItsRow) {
+  // Row 1 frees x1; row 2 (x3 + x4 = 1, x3 in [2, 3], x4 in [0, 0.5]) gives
+  // x4 <= -1 against x4 >= 0; row 3 is never reached.
+  Lp lp({{1, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0}, {0, 0, 0, 0, 1, 1}});
+  lp.row(1, 1, 1).row(2, 1, 1).row(3, 1, 1);
+  lp.col(1, 0, 1).col(2, 0, 1).col(3, 2, 3).col(4, 0, 0.5).col(5, 0, 1).col(6, 0, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DBLROW});
+
+  EXPECT_EQ(ws.resultCode, 4);
+  EXPECT_EQ(ws.rowStatus(2), 3);
+  EXPECT_EQ(ws.up(4), -1);
+  EXPECT_EQ(ws.lo(3), 2);  // x3 is not freed
+  EXPECT_EQ(ws.lo(5), 0);  // row 3 is left as it was
+  EXPECT_EQ(ws.up(5), 1);
+  EXPECT_EQ(ws.lo(1), -kInf);
+  const Lines& lines = ws.messages();
+  const Lines expected{"DBLROW:    1 free var. created", "Primal infeasibility detected in presolve",
+                       "Presolve stopped in row        2", "Presolve process: Doubleton row check"};
+  auto first = std::find(lines.begin(), lines.end(), expected[0]);
+  ASSERT_NE(first, lines.end());
+  ASSERT_GE(lines.end() - first, 4);
+  EXPECT_EQ(Lines(first, first + 4), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Round trips: the free column's bounds live on its partner in the reduced
+// problem, so a solver may hold the partner at one of them. Postsolve then
+// puts the free column at its own bound instead and the partner in the basis.
+
+struct TripCase {
+  std::string name;
+  Lp (*build)();
+  // The solution of the reduced problem, over all columns and rows (entries
+  // of removed items are not used); basis over items, 1 basic.
+  std::vector<double> x, d, y;
+  std::vector<int> basis;
+  // Expected after postsolve.
+  std::vector<double> yAfter;
+  std::vector<int> basisAfter;
+};
+
+void PrintTo(const TripCase& c, std::ostream* os) { *os << c.name; }
+
+// 2y + x = 4 with y in [0, 1] (column 1, freed) and x in [0, 10], min -x:
+// the reduced problem has x in [2, 4] and the solver puts x at 4.
+Lp halfRatio() {
+  Lp lp({{2, 1}});
+  lp.row(1, 4, 4).col(1, 0, 1).col(2, 0, 10).cost(2, -1);
+  return lp;
+}
+
+// x - y = 0 with x in [0, 5] (freed) and y in [3, 8], min y: y ends at its
+// own lower bound 3.
+Lp ownBound() {
+  Lp lp({{1, -1}});
+  lp.row(1, 0, 0).col(1, 0, 5).col(2, 3, 8).cost(2, 1);
+  return lp;
+}
+
+// y + x = 1 with y in [0, 5] (freed) and x in [1, 10], min -x: the moved
+// upper bound 1 fixes x, and the driver removes it after the pass.
+Lp fixedPartner() {
+  Lp lp({{1, 1}});
+  lp.row(1, 1, 1).col(1, 0, 5).col(2, 1, 10).cost(2, -1);
+  return lp;
+}
+
+// The chain of RowsAreTakenInOrder..., min z: z ends at 1, a bound it got
+// from x's upper bound 2, which x got from y's lower bound 0.
+Lp chain() {
+  Lp lp({{1, 1, 0}, {0, 1, 1}, {0, 0, 1}});
+  lp.row(1, 2, 2).row(2, 3, 3).row(3, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10).cost(3, 1);
+  return lp;
+}
+
+class DoubletonRowTrip : public testing::TestWithParam<TripCase> {};
+
+TEST_P(DoubletonRowTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
+  const TripCase& c = GetParam();
+  const Lp lp = c.build();
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DBLROW});
+  ASSERT_EQ(ws.resultCode, 0);
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const int n = lp.n();
+  for (int j = 1; j <= n; ++j) {
+    if (ws.status(j) < -1) continue;
+    rt.x(j) = c.x[j - 1];
+    rt.d(j) = c.d[j - 1];
+    ws.status(j) = c.basis[j - 1];
+  }
+  for (int i = 1; i <= lp.m(); ++i) {
+    rt.y(i) = c.y[i - 1];
+    ws.status(n + i) = c.basis[n + i - 1];
+  }
+  rt.postsolve();
+
+  EXPECT_EQ(rt.y.values(), c.yAfter);
+  EXPECT_EQ(rt.basis.values(), c.basisAfter);
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(lp, rt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solutions, DoubletonRowTrip,
+    testing::Values(
+        // y basic at 0, x nonbasic at 4 with d = -1: the row's dual takes it.
+        TripCase{"PartnerAtAMovedBoundEntersTheBasis", halfRatio, {0, 4}, {0, -1}, {0},
+                 {1, 0, 0}, {-1}, {0, 1, 0}},
+        TripCase{"BasicRowGivesUpItsPlace", halfRatio, {0, 4}, {0, -1}, {0}, {0, 0, 1}, {-1},
+                 {0, 1, 0}},
+        TripCase{"PartnerAtItsOwnBoundKeepsTheBasis", ownBound, {3, 3}, {0, 1}, {0}, {1, 0, 0},
+                 {0}, {1, 0, 0}},
+        // x is out of the reduced problem: only y is left, basic at 0.
+        TripCase{"PartnerFixedAfterThePassEntersTheBasis", fixedPartner, {0, 0}, {0, 0}, {0},
+                 {1, 0, 0}, {-1}, {0, 1, 0}},
+        // The later row goes first: z takes x's place, then x takes y's.
+        TripCase{"ChainIsUndoneFromTheLastRow", chain, {0, 2, 1}, {0, 0, 1}, {0, 0, 0},
+                 {1, 1, 0, 0, 0, 1}, {-1, 1, 0}, {0, 1, 1, 0, 0, 1}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
