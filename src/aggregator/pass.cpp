@@ -162,8 +162,9 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
 
 void sparsify(PresolveParams& params, Model& md, AggregatorWork& aw) {
   const long long nnz = params.numNonzeros;
-  if (aw.colVal.capacity < 2 * nnz || nnz + rowFileExtent(md) > aw.colVal.capacity ||
-      rowFileExtent(md) > aw.colIdx.capacity) {
+  const long long extent = rowFileExtent(md);
+  if (aw.colVal.capacity < 2 * nnz || nnz + extent > aw.colVal.capacity ||
+      extent > aw.colIdx.capacity) {
     sendMessage(params, "Sparser skipped due to memory limit");
     return;
   }
