@@ -277,45 +277,75 @@ bool eliminate(Run& run, int c, int r, double arc) {
   return true;
 }
 
-// The doubleton row r says x_c = s - q*x_k: the finite bounds of c become
-// bounds on k where they are tighter. boundCode[c] records which bounds of k
-// now come from c (1 lower, 2 upper) and k itself (4*k).
-void transferBounds(Run& run, int r, int c, int k, double arc, double ark) {
-  Model& md = run.md;
+// The bounds that the doubleton row r, read as x_c = s - q*x_k, gives
+// column k from the finite bounds of c, where they are tighter than k's own;
+// flags tells which of them changed (1 lower, 2 upper).
+struct Transfer {
+  double lo, up;
+  int flags;
+  bool cBounded;  // whether c has a finite bound at all
+};
+
+Transfer transferredBounds(const Run& run, int r, int c, int k, double arc, double ark) {
+  const Model& md = run.md;
   const double inf = run.p.infBound;
   const double q = ark / arc;
   const double s = md.rowShift[r] / arc;
   const bool upFinite = md.up[c] < inf;
   const bool loFinite = md.lo[c] > -inf;
-  int flags = 0;
+  Transfer t{md.lo[k], md.up[k], 0, upFinite || loFinite};
   if (upFinite) {
     const double v = (s - md.up[c]) / q;
-    if (q > 0 && v > md.lo[k]) {
-      md.lo[k] = v;
-      flags = 1;
+    if (q > 0 && v > t.lo) {
+      t.lo = v;
+      t.flags = 1;
     }
-    if (q <= 0 && md.up[k] > v) {
-      md.up[k] = v;
-      flags = 2;
+    if (q <= 0 && t.up > v) {
+      t.up = v;
+      t.flags = 2;
     }
   }
   if (loFinite) {
     const double v = (s - md.lo[c]) / q;
-    if (q > 0 && md.up[k] > v) {
-      md.up[k] = v;
-      flags += 2;
+    if (q > 0 && t.up > v) {
+      t.up = v;
+      t.flags += 2;
     }
-    if (q <= 0 && v > md.lo[k]) {
-      md.lo[k] = v;
-      flags += 1;
+    if (q <= 0 && v > t.lo) {
+      t.lo = v;
+      t.flags += 1;
     }
   }
-  if (!upFinite && !loFinite) {
+  return t;
+}
+
+// Moves the bounds of c onto k for the doubleton row r. boundCode[c] records
+// which bounds of k now come from c (1 lower, 2 upper) and k itself (4*k).
+void transferBounds(Run& run, int c, int k, const Transfer& t) {
+  Model& md = run.md;
+  if (!t.cBounded) {
     md.boundCode[c] = 0;
     return;
   }
+  md.lo[k] = t.lo;
+  md.up[k] = t.up;
   if (md.boundCode[k] == 0) md.boundCode[k] = 1;
-  md.boundCode[c] = flags != 0 ? flags + 4 * k : 0;
+  md.boundCode[c] = t.flags != 0 ? t.flags + 4 * k : 0;
+}
+
+// A column into which duplicate columns were merged stands for their sum,
+// and postsolve splits that sum again from the bounds the merge left on it:
+// such a column must not take tighter bounds from a doubleton row. The
+// doubleton phase marks them in bucketNext, which only the free-column phase
+// uses otherwise.
+void markMergeTargets(Run& run) {
+  const Model& md = run.md;
+  Vec1<int> target = run.aw.bucketNext;
+  for (int j = 1; j <= md.n; ++j) target[j] = 0;
+  for (int j = 1; j <= md.n; ++j) {
+    const long partner = -19L - md.status[j];
+    if (partner >= 1 && partner <= md.n) target[static_cast<int>(partner)] = 1;
+  }
 }
 
 // Moves the entry of row r to the front of column k's active part; its value.
@@ -362,6 +392,7 @@ bool doubletonPhase(Run& run) {
     if (md.rowStatus[i] >= 0 && run.rowCnt[i] == 2 && aw.rowEq[i] == 0) pushRow(run, i);
   }
   run.pushing = run.stackTop > 0;
+  if (run.pushing) markMergeTargets(run);
   while (run.pushing) {
     const int r = aw.candStack[run.stackTop--];
     // The substitution for the last row on the stack stacks no new rows.
@@ -384,7 +415,9 @@ bool doubletonPhase(Run& run) {
     if (!(std::fabs(ak) > p.zeroTol && std::fabs(ac) > p.pivotAbsTol &&
           std::fabs(ac) > p.pivotRelTol * std::fabs(ak)))
       continue;
-    transferBounds(run, r, c, k, ac, ak);
+    const Transfer t = transferredBounds(run, r, c, k, ac, ak);
+    if (t.cBounded && t.flags != 0 && aw.bucketNext[k] == 1) continue;
+    transferBounds(run, c, k, t);
     if (md.colType[k] & 2) {
       if (md.up[k] < p.infBound)
         md.up[k] = std::floor(md.up[k] + (std::fabs(md.up[k]) + 1) * p.feasTol);

@@ -13,16 +13,21 @@ namespace qz::detail {
 
 namespace {
 
-// Dependent equality rows (bit 512): removed with status -11, or the first
-// inconsistent one reported with resultCode 4. The factor columns may use
-// the positions of rowIdx/colVal behind numNonzeros.
-void runDependentRows(PresolveParams& /*params*/, Model& /*md*/, AggregatorWork& /*aw*/) {}
+// Dependent equality rows (bit 512): removed with status -11, or reported
+// with resultCode 4 when their right-hand sides disagree. The factor columns
+// use the positions of rowIdx/colVal behind the stored matrix.
+void runDependentRows(PresolveParams& params, Model& md, AggregatorWork& aw) {
+  dependentRows(params, md, aw);
+}
 
 // The sparser (bit 1024), on the row file with values that the pass has just
 // built: row i lists its active columns in increasing order at rowBeg[i] ..
-// rowEnd[i] of colIdx, with the values in md.rowVal (colVal behind
-// numNonzeros). The pass sets numNonzeros from colStart afterwards.
-void runSparser(PresolveParams& /*params*/, Model& /*md*/, AggregatorWork& /*aw*/) {}
+// rowEnd[i] of colIdx, with the values in md.rowVal (colVal behind the
+// stored entries). The pass sets numNonzeros from colStart afterwards.
+void runSparser(PresolveParams& params, Model& md, AggregatorWork& aw, int stored) {
+  aw.sparse.rowVal = {md.rowVal, aw.colVal.capacity - stored};
+  sparser(params, md, aw);
+}
 
 // The removed entries of every column packed from position 1, and the active
 // parts of the active columns copied behind the stored matrix (from nnz + 1),
@@ -161,16 +166,18 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
 }
 
 void sparsify(PresolveParams& params, Model& md, AggregatorWork& aw) {
-  const long long nnz = params.numNonzeros;
+  // The row values go behind the stored matrix.
+  const int stored = std::max(params.numNonzeros, md.colStart[md.n + 1] - 1);
+  const long long nnz = stored;
   const long long extent = rowFileExtent(md);
   if (aw.colVal.capacity < 2 * nnz || nnz + extent > aw.colVal.capacity ||
       extent > aw.colIdx.capacity) {
     sendMessage(params, "Sparser skipped due to memory limit");
     return;
   }
-  md.rowVal = md.colVal.offset(params.numNonzeros);
+  md.rowVal = md.colVal.offset(stored);
   buildValuedRowFile(md);
-  runSparser(params, md, aw);
+  runSparser(params, md, aw, stored);
   params.numNonzeros = md.colStart[md.n + 1] - 1;
 }
 

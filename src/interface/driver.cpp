@@ -63,6 +63,21 @@ namespace {
 //   colCount    columns: redStart (the driver writes colCount after the loop)
 //   work10..13  rows: minInf (int), maxInf (int), minAct, maxAct of the
 //               free-column phase, as in a pass
+// Dependent rows, first in the aggregator pass (nothing of the substitutions
+// is set up yet, and all of its roles are free again when it returns):
+//   colCount    columns: redStart
+//   candMark    columns: colEqCnt
+//   activeCols  columns: colState               rows: rowLeft
+//   work20      rows: rowState (int)
+//   work14      colOrder (max(n, m) ints: the queue of singleton columns,
+//               bucket heads by row count up to n, the column order)
+//   colTouched  entries 1..m: rowNextB (bucket links, then the rows of the
+//               dense column, each listed once)
+//   work35      columns: pivotCols              rows: rowPrevB
+//   work19      rows: dense                     work21  rows: rowCoef
+// The sparser, last in the aggregator pass (the substitutions are done):
+//   candList    columns: colPos                 rows: rowState
+//   value array behind the stored entries: the row values (rowVal)
 struct DriverArrays {
   Model md;
   Activity act;
@@ -367,6 +382,19 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.actWork = Vec1<double>(work21);
   aw.act = act;
   aw.resultCode = resultCode;
+  aw.dep.redStart = aw.redStart;
+  aw.dep.colEqCnt = ps.candMark;
+  aw.dep.colState = ps.activeCols;
+  aw.dep.rowLeft = ps.activeCols.offset(n);
+  aw.dep.rowState = IntSlots(work20);
+  aw.dep.colOrder = Vec1<int>(work14);
+  aw.dep.rowNextB = ps.colTouched;
+  aw.dep.pivotCols = Vec1<int>(work35);
+  aw.dep.rowPrevB = aw.dep.pivotCols.offset(n);
+  aw.dep.dense = Vec1<double>(work19);
+  aw.dep.rowCoef = Vec1<double>(work21);
+  aw.sparse.colPos = ps.candList;
+  aw.sparse.rowState = ps.candList.offset(n);
 
   for (int k = 1; k <= n + m; ++k) {
     md.scale[k] = 1.0;

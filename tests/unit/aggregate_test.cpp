@@ -405,7 +405,8 @@ TEST(AggregatorPass, WithNothingEliminatedTheAreasAreStillRebuilt) {
 TEST(AggregatorPass, OnlyTheSparserBitBuildsTheRowFileWithValuesWithoutPacking) {
   Workspace ws(freeColumnLp());
   const std::vector<int> colStart = ws.colStart.values();
-  EXPECT_EQ(runPass(ws, QZ_PROC_SPARSER), Lines{});
+  // Row 2 (x1 + x2) does not hold the pattern of the equality row 1.
+  EXPECT_EQ(runPass(ws, QZ_PROC_SPARSER), Lines{"      0 nonzeros eliminated"});
   EXPECT_EQ(ws.colStart.values(), colStart);
   EXPECT_EQ(ws.status(1), 0);
   // Row i's columns in increasing order, the values behind the nnz column values.
