@@ -447,6 +447,17 @@ Lp twoFillRowsAndEmptyColumns() {
   return lp;
 }
 
+// Two copies of the equality row x1 + x2 = 1 and eight empty rows: 4 entries
+// and ten rows, so a reduced column of dependent rows needs positions 5 .. 14
+// of the matrix arrays.
+Lp twinRowsAmongEmptyRows() {
+  Lp lp(10, 2);
+  lp.entry(1, 1, 1).entry(1, 2, 1).entry(2, 1, 1).entry(2, 2, 1);
+  lp.row(1, 1, 1).row(2, 1, 1).col(1, 0, 5).col(2, 0, 5);
+  for (int i = 3; i <= 10; ++i) lp.row(i, -kInf, 1);
+  return lp;
+}
+
 struct RoomCase {
   std::string name;
   Lp lp;
@@ -493,6 +504,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS"},
         // The stored substitutions and fill take the count from 12 to 19: the
         // value array of 36 cannot take the row values behind them.
+        // The pass has its 3 * 4 positions, the factor area behind them not
+        // the 10 of one reduced column: -2 without a message of its own.
+        RoomCase{"NoRoomForADependentRowsFactorColumn", twinRowsAmongEmptyRows(),
+                 QZ_PROC_DEPROWS, 14, 8, 0, -2, "Aggregator done..."},
+        RoomCase{"ADependentRowsFactorColumnJustFits", twinRowsAmongEmptyRows(),
+                 QZ_PROC_DEPROWS, 15, 8, 0, 0, "      1 rows dependent"},
         RoomCase{"NoRoomForTheSparsersRowValues", fillHeavy(7, 3), QZ_PROC_ROWSNG | kSubstitute,
                  36, 24, 0, 0, "Sparser skipped due to memory limit"}),
     [](const auto& info) { return info.param.name; });
