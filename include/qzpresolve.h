@@ -213,8 +213,26 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * In general, with S = colStart[n+1] - colStart[1] entries in the areas and
  * E = max(nnz, colStart[n+1] - 1), it needs E + 1 + S <= rowIdxCap and
  * S <= colIdxCap. Without that room the pass is skipped ("Not enough memory,
- * presolve skipped") and only the fixed columns and free rows leave. More
- * room does no harm; the C++ API reserves more for reductions to come.
+ * presolve skipped") and only the fixed columns and free rows leave.
+ *
+ * An aggregator pass (bits 256, 512, 1024) works on the stored entries of
+ * that moment, S' = max(nnz, colStart[n+1] - 1), which fill from the
+ * substitutions of an earlier aggregator pass may have raised above the nnz
+ * passed in. It needs
+ *     rowIdxCap >= 3*S'        colIdxCap >= 2*S'
+ * and otherwise is skipped ("Aggregator skipped due to memory limit"). The
+ * substitutions also keep copies of the eliminated columns and pivot rows
+ * and grow the matrix by their fill; dependent rows need m entries behind S'
+ * for each column they reduce; the sparser needs 2*S' entries of value for
+ * its row values. Running out of room inside a pass ends the driver with
+ * resultCode -2 and one of the messages "Ran out of REAL memory", "Memory
+ * error in aggregator", "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"
+ * or "...RCOMPRESS" (the last two shown from msgLevel 4 and 5), and the
+ * reduced problem must not be used; the sparser alone is skipped ("Sparser
+ * skipped due to memory limit"). Nothing is ever written past rowIdxCap or
+ * colIdxCap. More room does no harm: the C++ API gives
+ *     rowIdxCap = 6*nnz + 2*(n+m) + 64,   colIdxCap = 3*nnz + (n+m) + 64,
+ * which lets every aggregator pass run on every Netlib model.
  *
  * On return with resultCode 0 or 2 the reduced problem is: the items with
  * status >= -1; for an active column j, its colCount[j] entries at positions

@@ -160,13 +160,19 @@ struct Solution {
 
 // How a Presolver drives the C interface (the contract of qzpresolve.h, as a
 // C caller must follow it too):
-//   - Workspace: more than the capacity rule of qzpresolve.h asks for (a
-//     pass needs 2*nnz + 1 entries of value and rowIdx and nnz of colIdx):
-//     value and rowIdx get 6*nnz + 2*(n+m) + 64 entries and colIdx
-//     3*nnz + (n+m) + 64, room kept for the aggregator's copies of the matrix
-//     (3*nnz and 2*nnz plus fill) once it is built. Every work array has the
-//     length the header lists, w14 and w21 n+m. colBeg/colEnd are left to the
-//     driver.
+//   - Workspace: value and rowIdx get 6*nnz + 2*(n+m) + 64 entries, colIdx
+//     3*nnz + (n+m) + 64 (n columns, m rows, nnz the LP's nonzeros). A
+//     presolve pass needs 2*S + 1 and S (S the stored entries, nnz at first);
+//     an aggregator pass 3*S and 2*S, and the second one runs on the stored
+//     entries the first one left (its copies of the eliminated columns and
+//     pivot rows, and its fill), so the room is about twice that of one
+//     pass, plus a free tail over rows and columns for the storage layer's
+//     compactions. With it every presolve and aggregator pass runs on every
+//     Netlib model; an LP whose fill takes more gets the library's messages
+//     (qzpresolve.h, Capacities): a skipped pass costs only reductions, a
+//     pass that runs out of room inside ends in Outcome::outOfRoom. Every
+//     work array has the length the header lists, w14 and w21 n+m.
+//     colBeg/colEnd are left to the driver.
 //   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
 //     bounds at or beyond 9e29 come back as +-infinity.
 //   - Sense: the library minimises. A maximisation goes in with its costs

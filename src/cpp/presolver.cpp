@@ -193,9 +193,9 @@ Outcome Presolver::presolve(const LP& lp) {
   const std::int64_t items = std::int64_t{n} + m;
 
   // Room for the row file behind the column values (2*nnz + 1), and for both
-  // aggregator passes: three times the stored count, which the first one
-  // raises by its copies and fill, and the free tails of its files (the
-  // header says more).
+  // aggregator passes: three times the stored count (twice in colIdx), which
+  // the first one raises by its copies and fill, and the free tails over the
+  // items that the storage layer's compactions keep (qzpresolve.hpp).
   const std::int64_t matrixCap = 6 * std::int64_t{nnz} + 2 * items + 64;
   const std::int64_t rowFileCap = 3 * std::int64_t{nnz} + items + 64;
   if (matrixCap > INT_MAX)
