@@ -25,8 +25,12 @@ struct DependentRowsRoles {
   Vec1<int> colEqCnt;    // over columns: its entries in candidate rows, then its stored length
   Vec1<int> colState;    // over columns: 0 free, 1 used, 2 pivot, -1 rejected; then the sort key
   Vec1<int> rowLeft;     // over rows: entries in columns not yet used (not yet loaded)
-  IntSlots rowState;     // over rows: 0 candidate without pivot, 1 pivot or no candidate, -1 failed once
-  Vec1<int> colOrder;    // max(n, m): singleton queue, bucket heads, column order, columns without pivot
+  // Over rows: 0 candidate without pivot, 1 pivot row or no candidate, -1 a
+  // candidate that failed once as the trigger of a column.
+  IntSlots rowState;
+  // max(n, m): the queue of singleton columns, the bucket heads by row count,
+  // the column order of the numeric phase, the columns without pivot.
+  Vec1<int> colOrder;
   Vec1<int> rowNextB;    // over rows: next row in a count bucket; the rows of the dense column
   Vec1<int> rowPrevB;    // over rows: previous row in a count bucket; the dense column's marks
   Vec1<int> pivotCols;   // over columns: a copy of colEqCnt, then the pivot columns in order

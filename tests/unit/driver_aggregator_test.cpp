@@ -258,4 +258,30 @@ TEST(DriverAggregator, TheSparserCancelsAProportionalRowInTheReducedProblem) {
   qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
 }
 
+TEST(DriverAggregator, AColumnCarryingMergedColumnsKeepsItsBoundsInADoubletonRow) {
+  // x2 and x3 are duplicates: x3 carries x2 + x3 in [0, 10], and row 1 is
+  // left as the doubleton x1 + x3 = 4. Moving x1's bounds [0, 3] onto x3
+  // would leave postsolve no way to split x3's value into x2 and x3 again.
+  Lp lp({{1, 1, 1}, {0, 1, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 10).col(1, 0, 3).col(2, 0, 5).col(3, 0, 5);
+  lp.cost(1, -1).cost(2, 1).cost(3, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DUPLICATES | QZ_PROC_AGGREGATE, .boundMode = 1});
+  ASSERT_EQ(ws.resultCode, 0);
+  ASSERT_EQ(ws.status(2), -22);
+  if (ws.status(3) >= -1) {
+    EXPECT_EQ(ws.lo(3), 0);
+    EXPECT_EQ(ws.up(3), 10);
+  }
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_DOUBLE_EQ(*reduced, -2);
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(lp, rt);
+}
+
 }  // namespace
