@@ -11,8 +11,9 @@
 // maximisation (OBJSENSE MAX, or --max) is reported in its own sense.
 //
 // Exit status: 0 success (for solve: a verified optimum), 1 no verified
-// optimum (presolve or CLP found the model infeasible or unbounded, presolve
-// ran out of room, CLP failed or the check failed), 2 usage or input error.
+// optimum (presolve or CLP found the model infeasible, presolve ran out of
+// room, CLP failed or its runs disagreed, or the check failed), 2 usage or
+// input error, 3 an unbounded objective.
 #include <ClpConfig.h>
 #include <CoinError.hpp>
 #include <CoinUtilsConfig.h>
@@ -77,13 +78,18 @@ const char* const kSolveOptions =
 const char* const kPresolveOptions =
     "  -o FILE           the file the reduced model is written to\n";
 
+// The exit code of a model whose objective is unbounded.
+constexpr int kExitUnbounded = 3;
+
 const char* const kExitStatus =
     "exit status:\n"
     "  0  solve: a verified optimum; presolve: the reduced model is written\n"
-    "  1  no verified optimum: presolve or CLP found the model infeasible or\n"
-    "     unbounded, presolve ran out of room, CLP failed, or the check failed\n"
+    "  1  no verified optimum: presolve or CLP found the model infeasible, presolve\n"
+    "     ran out of room, CLP failed or its runs disagreed, or the check failed\n"
     "  2  usage or input error: a bad option, a missing or malformed file, a model\n"
-    "     that is no linear program, a file that cannot be written\n";
+    "     that is no linear program, a file that cannot be written\n"
+    "  3  the objective is unbounded (the dual is infeasible), proved by presolve\n"
+    "     or by CLP\n";
 
 // The help of one command, or of the tool (command empty).
 void printHelp(std::FILE* to, const std::string& command) {
@@ -316,9 +322,13 @@ int run(const Args& a) {
   const qz::Outcome outcome = presolver.presolve(model.lp);
   const double presolveMs = clock.lap();
   if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
-    std::printf("presolve    %s\n", qz::toString(outcome));
+    if (outcome == qz::Outcome::unbounded)
+      std::printf("presolve    unbounded: the objective has no %s bound (the dual is infeasible)\n",
+                  model.lp.sense == qz::Sense::maximise ? "upper" : "lower");
+    else
+      std::printf("presolve    %s\n", qz::toString(outcome));
     std::printf("time        read %.2f ms, presolve %.2f ms\n", readMs, presolveMs);
-    return 1;
+    return outcome == qz::Outcome::unbounded ? kExitUnbounded : 1;
   }
   const qz::LP& reduced = presolver.reduced();
   std::printf("presolve    %s\n", reduction(model.lp, reduced).c_str());
@@ -341,9 +351,11 @@ int run(const Args& a) {
     // No objective: an infeasible or unbounded LP has none worth printing.
     std::printf("solve       %s after %d CLP iterations\n", qzclp::toString(solved.status),
                 solved.iterations);
+    if (solved.status == qzclp::SolveStatus::disputed)
+      std::printf("solve       CLP runs disagree: %s\n", solved.dispute.c_str());
     std::printf("time        read %.2f ms, presolve %.2f ms, solve %.2f ms\n", readMs, presolveMs,
                 solveMs);
-    return 1;
+    return solved.status == qzclp::SolveStatus::unbounded ? kExitUnbounded : 1;
   }
   if (outcome == qz::Outcome::empty)
     std::printf("solve       nothing left to solve, objective %.12e\n", solved.objective);
