@@ -63,6 +63,8 @@ namespace {
 //   colCount    columns: redStart (the driver writes colCount after the loop)
 //   work10..13  rows: minInf (int), maxInf (int), minAct, maxAct of the
 //               free-column phase, as in a pass
+//   work12      columns: freedCode (int), the records of the columns a
+//               doubleton row left free, kept across the pass
 struct DriverArrays {
   Model md;
   Activity act;
@@ -365,6 +367,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.multiplier = Vec1<double>(work19);
   aw.rowFlag = IntSlots(work20);
   aw.actWork = Vec1<double>(work21);
+  aw.freedCode = IntSlots(work12);
   aw.act = act;
   aw.resultCode = resultCode;
 
