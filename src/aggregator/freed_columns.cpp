@@ -42,9 +42,10 @@ void settleFreedColumnRecords(const PresolveParams& params, Model& md, Aggregato
   for (int p = 1; p <= params.aggrEliminated; ++p) {
     const int c = aw.aggrCol[p];
     const int r = aw.aggrRow[p];
+    const int own = -aw.freedCode[c];
+    aw.freedCode[c] = 0;  // the pair leaves with status -1 still on it
     const int k = onlyColumnOf(md, r);
     if (k < 1 || k > md.n) continue;
-    const int own = -aw.freedCode[c];
     const int other = -aw.freedCode[k];
     if (own > 0 && own / 4 == k && (md.boundCode[c] & 3) == 0) {
       md.boundCode[c] = own;
