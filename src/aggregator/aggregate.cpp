@@ -519,6 +519,16 @@ long long pivotRowLimit(const PresolveParams& p, int count) {
   return static_cast<long long>(std::clamp(std::trunc(value), 0.0, static_cast<double>(items + 1)));
 }
 
+// Whether row i holds column k and one other column only. A column that a
+// doubleton row left free goes only through that row while it holds the
+// partner alone: its record names that partner, and substituted through
+// another row the column would leave the partner with a bound that no record
+// gives back.
+bool pairsWith(const Run& run, int i, int k) {
+  const int at = run.md.rowBeg[i];
+  return run.rowCnt[i] == 2 && (run.md.colIdx[at] == k || run.md.colIdx[at + 1] == k);
+}
+
 // Free and implied-free continuous columns, fewest entries first, each
 // through its equality row with the fewest entries.
 bool freeColumnPhase(Run& run) {
@@ -557,10 +567,12 @@ bool freeColumnPhase(Run& run) {
     const double tol = std::max(p.pivotAbsTol, p.pivotRelTol * largest);
     int r = 0;
     double best = 0.0;
+    const int partner = -aw.freedCode[j] / 4;
     for (int q = first; q < first + count; ++q) {
       const int i = md.rowIdx[q];
       const double a = md.colVal[q];
       if (aw.rowEq[i] != 0 || run.rowCnt[i] > limit || !(std::fabs(a) > tol)) continue;
+      if (partner > 0 && !pairsWith(run, i, partner)) continue;
       if (run.rowCnt[i] < limit || std::fabs(a) > std::fabs(best)) {
         best = a;
         r = i;
