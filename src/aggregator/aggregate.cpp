@@ -350,6 +350,41 @@ int chooseDoubletonColumn(const Run& run, int r, const int col[2], const double 
   return -1;
 }
 
+// Columns a doubleton row left free (aw.freedCode) and the partners that
+// hold their bounds: bucketNext[k], unused until the free-column phase, counts
+// the free columns whose bounds column k holds. False when there is none.
+bool countFreedBounds(Run& run) {
+  const Model& md = run.md;
+  AggregatorWork& aw = run.aw;
+  bool any = false;
+  for (int j = 1; j <= md.n; ++j) aw.bucketNext[j] = 0;
+  for (int j = 1; j <= md.n; ++j) {
+    const int k = -aw.freedCode[j] / 4;
+    if (md.status[j] < 0 || k < 1 || k > md.n || md.status[k] < 0) continue;
+    aw.bucketNext[k] += 1;
+    any = true;
+  }
+  return any;
+}
+
+// The doubleton row of a free column and its partner takes the free column
+// out, which moves nothing and leaves the record to the pair. Any other
+// doubleton row that holds a free column, or a column holding one's bounds,
+// is left alone: eliminating either would leave a bound that no record gives
+// back. -2 when neither column is such a column, -1 when the row is left.
+int freedColumnChoice(const Run& run, const int col[2]) {
+  const AggregatorWork& aw = run.aw;
+  for (int x = 0; x < 2; ++x) {
+    const int own = -aw.freedCode[col[x]];
+    if (own > 0 && own / 4 == col[1 - x] && aw.freedCode[col[1 - x]] >= 0 &&
+        aw.bucketNext[col[x]] == 0)
+      return x;
+  }
+  for (int x = 0; x < 2; ++x)
+    if (aw.freedCode[col[x]] < 0 || aw.bucketNext[col[x]] > 0) return -1;
+  return -2;
+}
+
 // Doubleton equality rows, from a stack: the candidates at the start, then
 // the rows the substitutions turn into doubletons, until the stack is empty.
 bool doubletonPhase(Run& run) {
@@ -361,6 +396,7 @@ bool doubletonPhase(Run& run) {
     aw.rowFlag[i] = 0;
     if (md.rowStatus[i] >= 0 && run.rowCnt[i] == 2 && aw.rowEq[i] == 0) pushRow(run, i);
   }
+  const bool freedPairs = countFreedBounds(run);
   run.pushing = run.stackTop > 0;
   while (run.pushing) {
     const int r = aw.candStack[run.stackTop--];
@@ -375,7 +411,9 @@ bool doubletonPhase(Run& run) {
     // A rejected row keeps its flag and is not stacked again in this call.
     if (run.colCnt[col[0]] > kDoubletonColumnLimit || run.colCnt[col[1]] > kDoubletonColumnLimit)
       continue;
-    const int x = chooseDoubletonColumn(run, r, col, a);
+    int x = freedPairs ? freedColumnChoice(run, col) : -2;
+    if (x == -1) continue;
+    if (x == -2) x = chooseDoubletonColumn(run, r, col, a);
     if (x < 0) continue;
     const int c = col[x];
     const int k = col[1 - x];
@@ -392,6 +430,7 @@ bool doubletonPhase(Run& run) {
         md.lo[k] = std::ceil(md.lo[k] - (std::fabs(md.lo[k]) + 1) * p.feasTol);
     }
     if (!eliminate(run, c, r, ac)) return false;
+    if (freedPairs && aw.freedCode[c] < 0) aw.bucketNext[k] -= 1;
   }
   return true;
 }
