@@ -380,6 +380,41 @@ int chooseDoubletonColumn(const Run& run, int r, const int col[2], const double 
   return -1;
 }
 
+// Columns a doubleton row left free (aw.freedCode) and the partners that
+// hold their bounds: bucketNext[k], unused until the free-column phase, counts
+// the free columns whose bounds column k holds. False when there is none.
+bool countFreedBounds(Run& run) {
+  const Model& md = run.md;
+  AggregatorWork& aw = run.aw;
+  bool any = false;
+  for (int j = 1; j <= md.n; ++j) aw.bucketNext[j] = 0;
+  for (int j = 1; j <= md.n; ++j) {
+    const int k = -aw.freedCode[j] / 4;
+    if (md.status[j] < 0 || k < 1 || k > md.n || md.status[k] < 0) continue;
+    aw.bucketNext[k] += 1;
+    any = true;
+  }
+  return any;
+}
+
+// The doubleton row of a free column and its partner takes the free column
+// out, which moves nothing and leaves the record to the pair. Any other
+// doubleton row that holds a free column, or a column holding one's bounds,
+// is left alone: eliminating either would leave a bound that no record gives
+// back. -2 when neither column is such a column, -1 when the row is left.
+int freedColumnChoice(const Run& run, const int col[2]) {
+  const AggregatorWork& aw = run.aw;
+  for (int x = 0; x < 2; ++x) {
+    const int own = -aw.freedCode[col[x]];
+    if (own > 0 && own / 4 == col[1 - x] && aw.freedCode[col[1 - x]] >= 0 &&
+        aw.bucketNext[col[x]] == 0)
+      return x;
+  }
+  for (int x = 0; x < 2; ++x)
+    if (aw.freedCode[col[x]] < 0 || aw.bucketNext[col[x]] > 0) return -1;
+  return -2;
+}
+
 // Doubleton equality rows, from a stack: the candidates at the start, then
 // the rows the substitutions turn into doubletons, until the stack is empty.
 bool doubletonPhase(Run& run) {
@@ -391,6 +426,7 @@ bool doubletonPhase(Run& run) {
     aw.rowFlag[i] = 0;
     if (md.rowStatus[i] >= 0 && run.rowCnt[i] == 2 && aw.rowEq[i] == 0) pushRow(run, i);
   }
+  const bool freedPairs = countFreedBounds(run);
   run.pushing = run.stackTop > 0;
   if (run.pushing) markMergeTargets(run);
   while (run.pushing) {
@@ -406,7 +442,9 @@ bool doubletonPhase(Run& run) {
     // A rejected row keeps its flag and is not stacked again in this call.
     if (run.colCnt[col[0]] > kDoubletonColumnLimit || run.colCnt[col[1]] > kDoubletonColumnLimit)
       continue;
-    const int x = chooseDoubletonColumn(run, r, col, a);
+    int x = freedPairs ? freedColumnChoice(run, col) : -2;
+    if (x == -1) continue;
+    if (x == -2) x = chooseDoubletonColumn(run, r, col, a);
     if (x < 0) continue;
     const int c = col[x];
     const int k = col[1 - x];
@@ -425,6 +463,7 @@ bool doubletonPhase(Run& run) {
         md.lo[k] = std::ceil(md.lo[k] - (std::fabs(md.lo[k]) + 1) * p.feasTol);
     }
     if (!eliminate(run, c, r, ac)) return false;
+    if (freedPairs && aw.freedCode[c] < 0) aw.bucketNext[k] -= 1;
   }
   return true;
 }
@@ -552,6 +591,16 @@ long long pivotRowLimit(const PresolveParams& p, int count) {
   return static_cast<long long>(std::clamp(std::trunc(value), 0.0, static_cast<double>(items + 1)));
 }
 
+// Whether row i holds column k and one other column only. A column that a
+// doubleton row left free goes only through that row while it holds the
+// partner alone: its record names that partner, and substituted through
+// another row the column would leave the partner with a bound that no record
+// gives back.
+bool pairsWith(const Run& run, int i, int k) {
+  const int at = run.md.rowBeg[i];
+  return run.rowCnt[i] == 2 && (run.md.colIdx[at] == k || run.md.colIdx[at + 1] == k);
+}
+
 // Free and implied-free continuous columns, fewest entries first, each
 // through its equality row with the fewest entries.
 bool freeColumnPhase(Run& run) {
@@ -590,10 +639,12 @@ bool freeColumnPhase(Run& run) {
     const double tol = std::max(p.pivotAbsTol, p.pivotRelTol * largest);
     int r = 0;
     double best = 0.0;
+    const int partner = -aw.freedCode[j] / 4;
     for (int q = first; q < first + count; ++q) {
       const int i = md.rowIdx[q];
       const double a = md.colVal[q];
       if (aw.rowEq[i] != 0 || run.rowCnt[i] > limit || !(std::fabs(a) > tol)) continue;
+      if (partner > 0 && !pairsWith(run, i, partner)) continue;
       if (run.rowCnt[i] < limit || std::fabs(a) > std::fabs(best)) {
         best = a;
         r = i;

@@ -29,6 +29,13 @@ void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw);
 // capacities.
 void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw);
 
+// The records of the columns a doubleton row left free (boundCode -(4k + f))
+// kept in aw.freedCode while the pass uses boundCode for bound flags, and
+// settled after the substitutions: the eliminated pairs get the partner codes
+// that postsolve reads, the free columns still in the problem their records.
+void keepFreedColumnRecords(Model& md, AggregatorWork& aw);
+void settleFreedColumnRecords(const PresolveParams& params, Model& md, AggregatorWork& aw);
+
 // The substitutions of one pass on the layout the pass has set up (see
 // storage.hpp): doubleton equality rows first when the bound mode is not 0,
 // then free and implied-free columns. Each eliminated pair is left with

@@ -75,6 +75,9 @@ struct AggregatorWork {
   Vec1<int> aggrCol, aggrRow;  // the eliminated pairs in order
   Vec1<double> multiplier;     // over rows: -a_ic/a_rc, and 1/a_rc for row r
   Vec1<double> actWork;        // over rows: double work of the dependent rows
+  // Over columns: the record of each column a doubleton row left free
+  // (boundCode -(4k + f)), 0 for the others, kept across the pass.
+  IntSlots freedCode;
   // Row activity bounds of the free-column phase, for rows written as
   // a*x - t_i = rowShift[i] (the slack t_i of an inequality row included).
   Activity act;

@@ -148,6 +148,7 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
 
   aggregate(params, md, aw);
   if (*aw.resultCode != 0) return;
+  settleFreedColumnRecords(params, md, aw);
   if (!rebuildColumns(params, md, aw)) return;
 
   for (int p = 1; p <= params.aggrEliminated; ++p) {
@@ -193,6 +194,7 @@ void checkStoredEntries(PresolveParams& params, AggregatorWork& aw) {
 
 void prepareAggregatorPass(const PresolveParams& params, Model& md, AggregatorWork& aw) {
   const double inf = params.infBound;
+  keepFreedColumnRecords(md, aw);
   for (int j = 1; j <= md.n; ++j)
     if (md.columnActive(j)) md.boundCode[j] = (md.lo[j] > -inf ? 1 : 0) + (md.up[j] < inf ? 2 : 0);
   for (int i = 1; i <= md.m; ++i) {

@@ -78,6 +78,8 @@ namespace {
 // The sparser, last in the aggregator pass (the substitutions are done):
 //   candList    columns: colPos                 rows: rowState
 //   value array behind the stored entries: the row values (rowVal)
+//   work12      columns: freedCode (int), the records of the columns a
+//               doubleton row left free, kept across the pass
 struct DriverArrays {
   Model md;
   Activity act;
@@ -380,6 +382,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.multiplier = Vec1<double>(work19);
   aw.rowFlag = IntSlots(work20);
   aw.actWork = Vec1<double>(work21);
+  aw.freedCode = IntSlots(work12);
   aw.act = act;
   aw.resultCode = resultCode;
   aw.dep.redStart = aw.redStart;

@@ -49,23 +49,25 @@ void forcedColumn(PostsolveContext& c, int t, int j) {
 // one at its bound; when q sits at a bound of its own, j is basic. A basic q
 // lies strictly inside the bounds that j gave it, so j lies strictly inside
 // its own bounds and stays basic as well.
+//
+// The code is 4*q + f, or -(4*q + f) when a doubleton row moved j's bounds
+// and left j free, so that the singleton rule or the substitution then took
+// j out without moving anything itself.
 void sharePartnerBasis(PostsolveContext& c, int j, int r, double pivot) {
-  const int code = c.boundCode[j];
-  if ((code & 3) == 0) return;
+  const int code = c.boundCode[j] < 0 ? -c.boundCode[j] : c.boundCode[j];
+  const int f = code & 3;
+  if (f == 0) return;
   const int q = code / 4;
-  if (q < 1 || q > c.n) return;
+  if (q < 1 || q > c.n || q == j) return;
   if (c.basisFlag[q] != 0) return;  // q inside the bounds j gave it: both basic
-  using Side = PostsolveContext::Side;
-  Side side = c.sideOf(c.xVal[q], c.colLo[q], c.colUp[q], c.dVal[q]);
-  if (side == Side::either) side = (code & 1) ? Side::lower : Side::upper;
-  const bool atBoundFromJ =
-      (side == Side::lower && (code & 1)) || (side == Side::upper && (code & 2));
-  if (!atBoundFromJ) return;
+  if (!c.atBoundFrom(f, c.xVal[q], c.colLo[q], c.colUp[q], c.dVal[q])) return;
+  const double aq = c.entry(q, r);
+  if (aq == 0.0) return;  // the bounds went through another row
   // j is the one at its bound: q becomes basic, and q's reduced cost moves into
   // the row's dual, which leaves it on j.
   c.basisFlag[q] = 1;
   c.basisFlag[j] = 0;
-  const double delta = c.dVal[q] / c.entry(q, r);
+  const double delta = c.dVal[q] / aq;
   c.yVal[r] += delta;
   c.dVal[q] = 0.0;
   c.dVal[j] = -pivot * delta;

@@ -80,6 +80,15 @@ struct PostsolveContext {
     return Side::none;
   }
 
+  // Whether a nonbasic item with value v, reduced cost d and bounds [lo, up]
+  // sits at a bound that another column handed it: flags 1 = its lower bound
+  // came from there, 2 = its upper bound did.
+  bool atBoundFrom(int flags, double v, double lo, double up, double d) const {
+    Side side = sideOf(v, lo, up, d);
+    if (side == Side::either) side = (flags & 1) ? Side::lower : Side::upper;
+    return (side == Side::lower && (flags & 1)) || (side == Side::upper && (flags & 2));
+  }
+
   // The entry of column j in row i (the first one in its area), 0 if none.
   double entry(int j, int i) const;
   // d_j = c_j - sum_i a_ij*y_i over the whole storage area, with the current duals.

@@ -60,14 +60,14 @@ struct RoundTrip {
 void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector<double>& y,
                    const std::vector<double>& d);
 
-// The basis flags of a postsolved solution describe a vertex that fits it:
-// exactly m basic items, a basic item has a zero reduced cost or dual value,
-// and a nonbasic item sits at one of its bounds (a free one at 0); row values
-// are taken from the columns' values.
 // The optimum of the Lp as stated (objConst included), solved directly by the
 // dense solver; nullopt when it has none.
 std::optional<double> statedOptimum(const Lp& lp);
 
+// The basis flags of a postsolved solution describe a vertex that fits it:
+// exactly m basic items whose columns of [A -I] are independent, a basic item
+// has a zero reduced cost or dual value, and a nonbasic item sits at one of
+// its bounds (a free one at 0); row values are taken from the columns' values.
 void expectBasisFits(const Lp& lp, const RoundTrip& rt);
 
 }  // namespace qztest
