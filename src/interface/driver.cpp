@@ -9,6 +9,7 @@
 #include "presolve/activity.hpp"
 #include "presolve/bookkeeping.hpp"
 #include "presolve/pass.hpp"
+#include "scaling/scaling.hpp"
 
 namespace qz::detail {
 namespace {
@@ -47,10 +48,17 @@ namespace {
 //   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
 //   a visited flag per row.
 //   mergedLo, mergedUp (columns): output, the merged-into column's new bounds.
+//   The scaling run, between the first presolve pass and the aggregator (no
+//   pass state lives on across it):
+//   runScale  over items: the run's factors (log-factors while it iterates)
+//   work10    rows 1..m (by row number): row sums, then row maxima
+//   work35    over items (int): counted entries of each column and row
+//   value     behind the stored entries: one log slot per entry
 struct DriverArrays {
   Model md;
   Activity act;
   PassState ps;
+  ScalingWork scaling;
 };
 
 }  // namespace
@@ -95,8 +103,7 @@ void layOutActiveParts(const PresolveParams& p, Model& md) {
 
 // The steps of the aggregator pass (doubleton aggregation 256, dependent rows
 // 512, sparser 1024) that this build carries: none, so the loop leaves after
-// its first cycle, as it does for a mask without those bits. Likewise the
-// scaling run is not carried: its method counts as 0.
+// its first cycle, as it does for a mask without those bits.
 constexpr int kAggregatorSteps = 0;
 
 // A column whose bounds meet within fixTol leaves the problem at one value,
@@ -124,8 +131,8 @@ long countRemoved(const Model& md) {
 // aggregator passes within the budget maxPasses. The loop stops when the
 // budget is used up, when a pass removes nothing new, when the aggregator
 // eliminates nothing, or when a result code is set.
-void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& act, double* value,
-                 int rowIdxCap, int colIdxCap) {
+void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& act,
+                 const ScalingWork& scaling, double* value, int rowIdxCap, int colIdxCap) {
   long removed = 0;
   for (int r = 0;; r += 2) {
     // A mask of 0 or below skips the first presolve pass.
@@ -145,6 +152,7 @@ void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& ac
         removed = count;
       }
     }
+    if (r == 0) runScaling(p, md, scaling, rowIdxCap);
     if (p.maxPasses <= r + 1 || (ps.procMask & kAggregatorSteps) == 0) return;
     // The aggregator pass would run here, then: clear bits 32 and 512 of the
     // private mask, add 2 * aggrEliminated to the removal count, and leave
@@ -212,9 +220,9 @@ extern "C" QZ_EXPORT void presolveDriver(
     int m, int n, int* nnz, int rowIdxCap, int colIdxCap, double* obj, double* rowShift,
     double* lo, double* up, double* work10, double* work11, double* work12, double* work13,
     int* /*work14*/, double* /*work15*/, double* mergedUp, double* /*work17*/, double* mergedLo,
-    double* work19, double* work20, double* /*work21*/, double* /*runScale*/, double* scale,
+    double* work19, double* work20, double* /*work21*/, double* runScale, double* scale,
     double* value, int* boundCode, int* rowEq, int* colStart, int* colBeg, int* colEnd,
-    int* status, int* candList, int* candMark, int* activeCols, int* colTouched, int* /*work35*/,
+    int* status, int* candList, int* candMark, int* activeCols, int* colTouched, int* work35,
     int* elimList, const int* colType, int* colCount, int* rowIdx, int* colIdx, int* elimCount,
     int* resultCode, double* objConst, int* rowsRemoved, int procMask, int boundMode,
     int scaleSwitch, PresolveParams* params, double infinity) {
@@ -300,6 +308,11 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.mergedLo = Vec1<double>(mergedLo);
   ps.mergedUp = Vec1<double>(mergedUp);
 
+  ScalingWork& sw = arrays.scaling;
+  sw.runScale = Vec1<double>(runScale);
+  sw.rowWork = Vec1<double>(work10);
+  sw.counts = Vec1<int>(work35);
+
   for (int k = 1; k <= n + m; ++k) {
     md.scale[k] = 1.0;
     md.status[k] = 0;
@@ -341,7 +354,7 @@ extern "C" QZ_EXPORT void presolveDriver(
 
   if (consistent) {
     ps.procMask = procMask;  // the passes work on this private copy
-    runMainLoop(p, md, ps, act, value, rowIdxCap, colIdxCap);
+    runMainLoop(p, md, ps, act, sw, value, rowIdxCap, colIdxCap);
 
     if (*resultCode == 0 && p.procMask > 0) {
       // Columns the passes left with no room are removed.
