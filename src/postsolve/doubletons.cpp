@@ -57,7 +57,12 @@ bool releasePartner(PostsolveContext& c, int j, int k, int r) {
   if (c.basisFlag[k] != 0) return false;
   const int f = -c.boundCode[j] & 3;
   const double dk = c.dVal[k];
-  const bool heldFromJ = ((f & 1) && dk > 0) || ((f & 2) && dk < 0);
+  // The side k is held at: its reduced cost's sign, or, for a reduced cost
+  // within the solver's noise (a solve in scaled units leaves such), its value.
+  using Side = PostsolveContext::Side;
+  const Side side = c.sideOf(c.xVal[k], c.colLo[k], c.colUp[k], dk);
+  const bool heldFromJ = ((f & 1) && (side == Side::lower || side == Side::either)) ||
+                         ((f & 2) && (side == Side::upper || side == Side::either));
   if (!heldFromJ) return false;
   // Afterwards neither j (its reduced cost) nor the row (its dual) can stay
   // basic: exactly one of them hands its basic position to k.
