@@ -97,10 +97,10 @@ struct Options {
   // library's default set.
   int procedureMask = 383;
   BoundMode boundMode = BoundMode::keep;
-  // Scale the reduced problem. The reduced LP is then handed out in scaled
-  // units and postsolve expects a solution of that LP; its results are always
-  // in the units of the original LP. The library carries no scaling run yet,
-  // so this does nothing for now.
+  // Scale the reduced problem (the default). The reduced LP is then handed
+  // out in scaled units (column j's values times s_j, row i's duals times
+  // r_i, with the factors presolve chose) and postsolve expects a solution of
+  // that LP; its results are always in the units of the original LP.
   bool scaling = true;
   // Verbosity of the library's few conditional messages (of reductions not
   // built yet, so this does nothing for now).
