@@ -582,6 +582,47 @@ const ScaledCase kScaledCases[] = {
      0},
 };
 
+// The aggregator comes after the scaling in the driver, so its pairs are
+// always eliminated in scaled units; the pivot row's dual is set from the
+// pivot column's scaled cost.
+const ScaledCase kAggregatedCases[] = {
+    // 100 x1 + 2 x2 = 40 with x1 free: x1 is substituted out through row 1.
+    {"FreeColumnSubstituted",
+     [] {
+       Lp lp({{100, 2, 0}, {3, 0.05, 7}, {0, 30, 0.2}});
+       lp.row(1, 40, 40).row(2, -kInf, 80).row(3, 6, kInf);
+       lp.col(1, -kInf, kInf).col(2, 0, 10).col(3, 0, 50).cost(1, 1).cost(2, -2).cost(3, -0.5);
+       return lp;
+     },
+     QZ_PROC_AGGREGATE,
+     0,
+     [](const Workspace& ws) { return ws.status(1) == -10 && ws.rowStatus(1) == -10; },
+     {2, 3 + 2, 3 + 3},
+     1},
+    // 20 x1 - 3 x2 = 5: a doubleton equality row, one column substituted into
+    // the other, which takes its bounds.
+    {"DoubletonRowAggregated",
+     [] {
+       Lp lp({{20, -3, 0}, {1, 40, 0.1}, {0.5, 0, 1}});
+       lp.row(1, 5, 5).row(2, -kInf, 200).row(3, 1, kInf);
+       lp.col(1, 0, 4).col(2, 0, 10).col(3, 0, 100).cost(1, -1).cost(2, -1).cost(3, 2);
+       return lp;
+     },
+     QZ_PROC_AGGREGATE,
+     0,
+     [](const Workspace& ws) {
+       return ws.rowStatus(1) == -10 && (ws.status(1) == -10 || ws.status(2) == -10);
+     },
+     {3 + 2},
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    AggregatedPairs, ScaledRoundTrip,
+    ::testing::Combine(::testing::ValuesIn(kAggregatedCases),
+                       ::testing::Values(Order::passThenScaling)),
+    [](const auto& info) { return std::get<0>(info.param).name; });
+
 INSTANTIATE_TEST_SUITE_P(
     Records, ScaledRoundTrip,
     ::testing::Combine(::testing::ValuesIn(kScaledCases),
