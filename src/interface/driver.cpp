@@ -65,7 +65,9 @@ namespace {
 //   work10..13  rows: minInf (int), maxInf (int), minAct, maxAct of the
 //               free-column phase, as in a pass
 // The scaling run, between the first presolve pass and the aggregator pass
-// (no pass state lives on across it; the aggregator builds its own):
+// (of the pass's state only the row file's column numbers in colIdx live on
+// across it, for the aggregator; the row values behind the stored entries
+// are overwritten, and the aggregator builds its own):
 //   runScale  over items: the run's factors (log-factors while it iterates)
 //   work10    rows 1..m (by row number): row sums, then row maxima
 //   work35    over items (int): counted entries of each column and row
