@@ -194,7 +194,8 @@ struct Solution {
 //     ts_pstsol's row values (which are shifted: sum a x - rowShift + lo for
 //     a row never removed). basisFlag 1 is basic; the nonbasic side is
 //     derived from the value, the original bounds and the dual.
-//   - Options::scaling is handed over as scaleSwitch and as ts_pstsol's
+//   - Options::scaling is handed over as scaleSwitch and, as presolve ran
+//     (options set later wait for the next presolve), as ts_pstsol's
 //     scaleOn (1 or 0).
 //
 // Presolves one LP and maps solutions of its reduced LP back.
@@ -215,6 +216,8 @@ class QZ_CPP_API Presolver {
   Presolver& operator=(const Presolver&) = delete;
 
   const Options& options() const;
+  // The options of the next presolve(); postsolve() keeps reading the
+  // records the way the last presolve() made them.
   void setOptions(Options options);
 
   Outcome presolve(const LP& lp);

@@ -508,6 +508,40 @@ TEST(CppApiScaling, ReducedLPIsScaledAndTheAnswerComesBackInTheLPsUnits) {
   EXPECT_EQ(a.rowStatus, b.rowStatus);
 }
 
+// Postsolve reads the records the way the presolve that made them ran:
+// switching scaling off in between changes nothing until the next presolve.
+// The singleton row r0 (1000 x0 <= 4000) leaves in bound mode 1 before the
+// scaling and x0, at the bound it gave, is scaled; the row's dual comes from
+// x0's reduced cost in x0's scaled units.
+//   min -5 x0 + 2 x1 - 0.1 x2
+//   r0: 1000 x0                   <= 4000
+//   r1:    3 x0 + 0.02 x1 + x2    <= 20
+//   r2:  0.5 x0 +   50 x1         >= 10
+//   x0, x1 in [0, 10], x2 in [0, 100]
+TEST(CppApiScaling, PostsolveKeepsTheScalingOfItsPresolve) {
+  const qz::LP lp = makeLP({{-5, 0, 10, {{0, 1000}, {1, 3}, {2, 0.5}}},
+                            {2, 0, 10, {{1, 0.02}, {2, 50}}},
+                            {-0.1, 0, 100, {{1, 1}}}},
+                           {{-kInf, 4000}, {-kInf, 20}, {10, kInf}});
+  qz::Options options;
+  options.boundMode = qz::BoundMode::tighten;
+  qz::Presolver presolver(options);
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+  ASSERT_EQ(presolver.originalRows().size(), 2u);  // r0 has left
+  double objective = 0;
+  const qz::ReducedSolution solution = solveDense(presolver.reduced(), &objective);
+  const qz::Solution scaled = presolver.postsolve(solution);
+  EXPECT_LT(scaled.rowDual[0], -1e-6);  // r0 binds
+  options.scaling = false;
+  presolver.setOptions(options);
+  const qz::Solution later = presolver.postsolve(solution);
+  EXPECT_EQ(later.x, scaled.x);
+  EXPECT_EQ(later.rowDual, scaled.rowDual);
+  EXPECT_EQ(later.reducedCost, scaled.reducedCost);
+  EXPECT_EQ(later.colStatus, scaled.colStatus);
+  EXPECT_EQ(later.rowStatus, scaled.rowStatus);
+}
+
 // Everything removed: postsolve alone gives the answer. A column without
 // entries is taken out at the bound its cost favours, nonbasic; maximised,
 // the costs favour the other bounds and the free singleton's row is pinned at
