@@ -97,10 +97,10 @@ struct Options {
   // library's default set.
   int procedureMask = 383;
   BoundMode boundMode = BoundMode::keep;
-  // Scale the reduced problem. The reduced LP is then handed out in scaled
-  // units and postsolve expects a solution of that LP; its results are always
-  // in the units of the original LP. The library carries no scaling run yet,
-  // so this does nothing for now.
+  // Scale the reduced problem (the default). The reduced LP is then handed
+  // out in scaled units (column j's values times s_j, row i's duals times
+  // r_i, with the factors presolve chose) and postsolve expects a solution of
+  // that LP; its results are always in the units of the original LP.
   bool scaling = true;
   // Verbosity of the library's few conditional messages (of reductions not
   // built yet, so this does nothing for now).
@@ -200,7 +200,8 @@ struct Solution {
 //     ts_pstsol's row values (which are shifted: sum a x - rowShift + lo for
 //     a row never removed). basisFlag 1 is basic; the nonbasic side is
 //     derived from the value, the original bounds and the dual.
-//   - Options::scaling is handed over as scaleSwitch and as ts_pstsol's
+//   - Options::scaling is handed over as scaleSwitch and, as presolve ran
+//     (options set later wait for the next presolve), as ts_pstsol's
 //     scaleOn (1 or 0).
 //
 // Presolves one LP and maps solutions of its reduced LP back.
@@ -221,6 +222,8 @@ class QZ_CPP_API Presolver {
   Presolver& operator=(const Presolver&) = delete;
 
   const Options& options() const;
+  // The options of the next presolve(); postsolve() keeps reading the
+  // records the way the last presolve() made them.
   void setOptions(Options options);
 
   Outcome presolve(const LP& lp);

@@ -145,6 +145,9 @@ struct Presolver::State {
   std::vector<int> originalRows, originalCols;
 
   PresolveParams params{};
+  // The scaleSwitch presolveDriver ran with, and so ts_pstsol's scaleOn: the
+  // records are read the way they were made, whatever the options say now.
+  int scaleSwitch = 0;
   int n = 0, m = 0;
   int elimCount = 0;
   // Over items (columns 1..n, rows n+1..n+m), 1-based through data().
@@ -182,6 +185,7 @@ Outcome Presolver::presolve(const LP& lp) {
 
   State s;
   s.options = opt;
+  s.scaleSwitch = opt.scaling ? 1 : 0;
   s.original = lp;
   s.sign = senseSign(lp.sense);
   const double sign = s.sign;
@@ -266,7 +270,7 @@ Outcome Presolver::presolve(const LP& lp) {
                  w35.data(), s.elimList.data(), colType.data(), colCount.data(),
                  s.rowIdx.data(), colIdx.data(), &s.elimCount, &resultCode, &objConst,
                  &rowsRemoved, opt.procedureMask, static_cast<int>(opt.boundMode),
-                 opt.scaling ? 1 : 0, &s.params, kInfinity);
+                 s.scaleSwitch, &s.params, kInfinity);
   bridge.rethrow();
 
   switch (resultCode) {
@@ -412,7 +416,7 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
             status.data() + n, s.boundCode.data(), up.data(), lo.data(), up.data() + n,
             lo.data() + n, rowRhs.data(), obj.data(), xVal.data(), yVal.data(), dVal.data(),
             basisFlag.data(), elimPos.data(), rowAct.data(), s.scale.data(),
-            s.options.scaling ? 1 : 0, s.elimList.data(), s.elimCount, work.data());
+            s.scaleSwitch, s.elimList.data(), s.elimCount, work.data());
   bridge.rethrow();
 
   // Back to the original units: x_j = x'_j / s_j, d_j = d'_j * s_j for a

@@ -10,6 +10,7 @@
 #include "presolve/activity.hpp"
 #include "presolve/bookkeeping.hpp"
 #include "presolve/pass.hpp"
+#include "scaling/scaling.hpp"
 
 namespace qz::detail {
 namespace {
@@ -80,11 +81,20 @@ namespace {
 //   value array behind the stored entries: the row values (rowVal)
 //   work12      columns: freedCode (int), the records of the columns a
 //               doubleton row left free, kept across the pass
+// The scaling run, between the first presolve pass and the aggregator pass
+// (of the pass's state only the row file's column numbers in colIdx live on
+// across it, for the aggregator; the row values behind the stored entries
+// are overwritten, and the aggregator builds its own):
+//   runScale  over items: the run's factors (log-factors while it iterates)
+//   work10    rows 1..m (by row number): row sums, then row maxima
+//   work35    over items (int): counted entries of each column and row
+//   value     behind the stored entries: one log slot per entry
 struct DriverArrays {
   Model md;
   Activity act;
   PassState ps;
   AggregatorWork aw;
+  ScalingWork scaling;
 };
 
 }  // namespace
@@ -128,8 +138,7 @@ void layOutActiveParts(const PresolveParams& p, Model& md) {
 }
 
 // The working-mask bits that call for an aggregator pass: doubleton
-// aggregation, dependent rows, sparser. The scaling run is not carried by
-// this build: its method counts as 0.
+// aggregation, dependent rows, sparser.
 constexpr int kAggregatorSteps = QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER;
 
 // A column whose bounds meet within fixTol leaves the problem at one value,
@@ -184,6 +193,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int row
         removed = count;
       }
     }
+    if (r == 0) runScaling(p, md, arrays.scaling, rowIdxCap);
     if (p.maxPasses <= r + 1 || (ps.procMask & kAggregatorSteps) == 0) return;
     sendMessage(p, " ");
     sendMessage(p, "Process: aggregator");
@@ -274,7 +284,7 @@ extern "C" QZ_EXPORT void presolveDriver(
     int m, int n, int* nnz, int rowIdxCap, int colIdxCap, double* obj, double* rowShift,
     double* lo, double* up, double* work10, double* work11, double* work12, double* work13,
     int* work14, double* /*work15*/, double* mergedUp, double* /*work17*/, double* mergedLo,
-    double* work19, double* work20, double* work21, double* /*runScale*/, double* scale,
+    double* work19, double* work20, double* work21, double* runScale, double* scale,
     double* value, int* boundCode, int* rowEq, int* colStart, int* colBeg, int* colEnd,
     int* status, int* candList, int* candMark, int* activeCols, int* colTouched, int* work35,
     int* elimList, const int* colType, int* colCount, int* rowIdx, int* colIdx, int* elimCount,
@@ -398,6 +408,11 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.dep.rowCoef = Vec1<double>(work21);
   aw.sparse.colPos = ps.candList;
   aw.sparse.rowState = ps.candList.offset(n);
+
+  ScalingWork& sw = arrays.scaling;
+  sw.runScale = Vec1<double>(runScale);
+  sw.rowWork = Vec1<double>(work10);
+  sw.counts = Vec1<int>(work35);
 
   for (int k = 1; k <= n + m; ++k) {
     md.scale[k] = 1.0;

@@ -1,8 +1,8 @@
 // Every Netlib model through presolve, CLP on the reduced LP and postsolve,
 // checked against the original model and its known optimum, and the
 // postsolved basis handed back to CLP on the original model: an optimal
-// basis needs no further simplex iteration. Each configuration of reductions
-// and bound mode is one test; each model prints one line with its sizes
+// basis needs no further simplex iteration. Each configuration of reductions,
+// bound mode and scaling is one test; each model prints one line with its sizes
 // before -> after and the iterations of that warm start.
 #include <gtest/gtest.h>
 
@@ -34,14 +34,17 @@ constexpr double kTolerance = 1e-6;
 // ties that CLP's tolerances may break another way.
 constexpr int kMaxWarmStartIterations = 3;
 
-// One configuration of the round trip: the reductions and the bound mode.
+// One configuration of the round trip: the reductions, the bound mode and
+// whether the reduced LP is scaled.
 struct Config {
   int procedureMask;
   qz::BoundMode boundMode;
+  bool scaling = true;
 };
 
 void PrintTo(const Config& c, std::ostream* os) {
-  *os << "mask " << c.procedureMask << ", bound mode " << static_cast<int>(c.boundMode);
+  *os << "mask " << c.procedureMask << ", bound mode " << static_cast<int>(c.boundMode)
+      << (c.scaling ? "" : ", unscaled");
 }
 
 std::string configName(const ::testing::TestParamInfo<Config>& info) {
@@ -51,7 +54,8 @@ std::string configName(const ::testing::TestParamInfo<Config>& info) {
     case qz::BoundMode::tighten: mode = "Tighten"; break;
     case qz::BoundMode::relax: mode = "Relax"; break;
   }
-  return "Mask" + std::to_string(info.param.procedureMask) + "_" + mode;
+  return "Mask" + std::to_string(info.param.procedureMask) + "_" + mode +
+         (info.param.scaling ? "" : "_Unscaled");
 }
 
 // Rows, columns and nonzeros of an LP, and their sums over the models.
@@ -96,6 +100,8 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   ASSERT_FALSE(models.empty()) << "no MPS model in " << dir;
   const int mode = static_cast<int>(GetParam().boundMode);
   const int mask = GetParam().procedureMask;
+  const bool scaling = GetParam().scaling;
+  const char* const unscaledTag = scaling ? "" : ", unscaled";
   int passed = 0;
   Size totalBefore, totalAfter;
   int warmModels = 0;  // models whose warm start needs any iteration
@@ -106,7 +112,8 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   for (const auto& [name, file] : models) {
     std::string status = "ok";
     auto failCheck = [&](const std::string& what) {
-      ADD_FAILURE() << name << " (mask " << mask << ", bound mode " << mode << "): " << what;
+      ADD_FAILURE() << name << " (mask " << mask << ", bound mode " << mode << unscaledTag
+                    << "): " << what;
       if (status == "ok") status = what.substr(0, what.find(':'));
     };
     const auto optimum = optima.find(name);
@@ -119,6 +126,7 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     qz::Options options;
     options.procedureMask = mask;
     options.boundMode = GetParam().boundMode;
+    options.scaling = scaling;
     // The workspace is sized for every step: none may be skipped for room.
     std::vector<std::string> roomLines;
     options.log = [&roomLines](std::string_view line) {
@@ -198,9 +206,9 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
                 objective, warmText.c_str(), status.c_str());
     std::fflush(stdout);
   }
-  std::printf("mask %d, bound mode %d: %d of %zu models passed; rows %ld -> %ld, columns %ld -> "
-              "%ld, nonzeros %ld -> %ld; warm start: %d models need %ld iterations\n",
-              mask, mode, passed, models.size(), totalBefore.rows, totalAfter.rows,
+  std::printf("mask %d, bound mode %d%s: %d of %zu models passed; rows %ld -> %ld, columns %ld "
+              "-> %ld, nonzeros %ld -> %ld; warm start: %d models need %ld iterations\n",
+              mask, mode, unscaledTag, passed, models.size(), totalBefore.rows, totalAfter.rows,
               totalBefore.cols, totalAfter.cols, totalBefore.nonzeros, totalAfter.nonzeros,
               warmModels, warmTotal);
 }
@@ -211,18 +219,20 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
 // with the optional doubleton rows and the removal of rows whose dual is
 // pinned (4351 = 255 + 4096), and every reduction with the aggregator's
 // dependent rows and sparser (6143 = 383 + 128 + 512 + 1024 + 4096), in every
-// bound mode.
+// bound mode, scaled as by default; and the default reductions unscaled.
 std::vector<Config> defaultConfigs() {
+  constexpr qz::BoundMode modes[] = {qz::BoundMode::keep, qz::BoundMode::tighten,
+                                     qz::BoundMode::relax};
   std::vector<Config> configs;
   for (const int mask : {383, 231, 4351, 6143})
-    for (const qz::BoundMode mode :
-         {qz::BoundMode::keep, qz::BoundMode::tighten, qz::BoundMode::relax})
-      configs.push_back({mask, mode});
+    for (const qz::BoundMode mode : modes) configs.push_back({mask, mode, true});
+  for (const qz::BoundMode mode : modes) configs.push_back({383, mode, false});
   return configs;
 }
 
-// QZ_E2E_CONFIGS="MASK:MODE,..." (say "4607:0,4607:1") runs those
-// configurations instead, to look at one reduction while working on it.
+// QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
+// configurations instead, to look at one reduction while working on it;
+// SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
   const char* text = std::getenv("QZ_E2E_CONFIGS");
   if (text == nullptr || *text == '\0') return defaultConfigs();
@@ -233,13 +243,17 @@ std::vector<Config> configs() {
     std::size_t end = list.find(',', at);
     if (end == std::string::npos) end = list.size();
     const std::string item = list.substr(at, end - at);
-    int mask = 0, mode = 0;
-    if (std::sscanf(item.c_str(), "%d:%d", &mask, &mode) != 2 || mode < 0 || mode > 2) {
-      std::fprintf(stderr, "QZ_E2E_CONFIGS: '%s' is not MASK:MODE with MODE 0, 1 or 2\n",
+    int mask = 0, mode = 0, scaled = 1;
+    char rest = 0;
+    const int read = std::sscanf(item.c_str(), "%d:%d:%d%c", &mask, &mode, &scaled, &rest);
+    if ((read != 2 && read != 3) || mode < 0 || mode > 2 || scaled < 0 || scaled > 1) {
+      std::fprintf(stderr,
+                   "QZ_E2E_CONFIGS: '%s' is not MASK:MODE[:SCALING] with MODE 0, 1 or 2 and "
+                   "SCALING 0 or 1\n",
                    item.c_str());
       std::exit(2);
     }
-    chosen.push_back({mask, static_cast<qz::BoundMode>(mode)});
+    chosen.push_back({mask, static_cast<qz::BoundMode>(mode), scaled == 1});
     at = end + 1;
   }
   return chosen;

@@ -84,19 +84,28 @@ void RoundTrip::permute() {
                       &ws.params(), 1e-12, ws.params().infBound);
 }
 
-void RoundTrip::postsolve() {
+void RoundTrip::postsolve(int scaleOn) {
   const int n = ws.n();
   for (int i = 1; i <= ws.m(); ++i) rhs(i) = ws.rowShift(i);
   ts_pstsol(&ws.params(), ws.colStart.data(), ws.rowIdx.data(), ws.value.data(), ws.status.data(),
             ws.status.data() + n, ws.boundCode.data(), ws.up.data(), ws.lo.data(),
             ws.up.data() + n, ws.lo.data() + n, rhs.data(), ws.obj.data(), x.data(), y.data(),
-            d.data(), basis.data(), elimPos.data(), rowAct.data(), ws.scale.data(), 0,
+            d.data(), basis.data(), elimPos.data(), rowAct.data(), ws.scale.data(), scaleOn,
             ws.elimList.data(), ws.elimCount, work.data());
   EXPECT_TRUE(work.guardsIntact());
   EXPECT_TRUE(x.guardsIntact());
   EXPECT_TRUE(basis.guardsIntact());
   std::string damaged;
   EXPECT_TRUE(ws.guardsIntact(&damaged)) << damaged;
+}
+
+void RoundTrip::toOriginalUnits() {
+  const int n = ws.n();
+  for (int j = 1; j <= n; ++j) {
+    x(j) /= ws.scale(j);
+    d(j) *= ws.scale(j);
+  }
+  for (int i = 1; i <= ws.m(); ++i) y(i) /= std::fabs(ws.scale(n + i));
 }
 
 std::optional<double> RoundTrip::solveReduced() {

@@ -186,6 +186,15 @@ Lp halfRatio() {
   return lp;
 }
 
+// halfRatio with x in [3, 10] and min -2y - x: x's upper bound 4 alone comes
+// from y, and the objective is -4 on the whole row, so the reduced problem's
+// optimum is degenerate and x's reduced cost 0 at 4.
+Lp flatObjective() {
+  Lp lp = halfRatio();
+  lp.col(2, 3, 10).cost(1, -2);
+  return lp;
+}
+
 // x - y = 0 with x in [0, 5] (freed) and y in [3, 8], min y: y ends at its
 // own lower bound 3.
 Lp ownBound() {
@@ -249,6 +258,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 0, 0}, {-1}, {0, 1, 0}},
         TripCase{"BasicRowGivesUpItsPlace", halfRatio, {0, 4}, {0, -1}, {0}, {0, 0, 1}, {-1},
                  {0, 1, 0}},
+        // x at the moved bound with a reduced cost of 0, and with one of the
+        // other sign within the solver's noise (as a solve in scaled units
+        // leaves it): x enters the basis all the same.
+        TripCase{"PartnerAtAMovedBoundWithoutReducedCostEntersTheBasis", flatObjective, {0, 4},
+                 {0, 0}, {-1}, {1, 0, 0}, {-1}, {0, 1, 0}},
+        TripCase{"PartnerAtAMovedBoundWithNoiseOfTheOtherSignEntersTheBasis", flatObjective,
+                 {0, 4}, {0, 1e-15}, {-1}, {1, 0, 0}, {-1 + 1e-15}, {0, 1, 0}},
         TripCase{"PartnerAtItsOwnBoundKeepsTheBasis", ownBound, {3, 3}, {0, 1}, {0}, {1, 0, 0},
                  {0}, {1, 0, 0}},
         // x is out of the reduced problem: only y is left, basic at 0.
