@@ -367,6 +367,16 @@ Lp partnerInAThirdRow() {
   return lp;
 }
 
+// x1 + x2 = 1 with x1 in [0, 0.5] and x2 in [0, 1], both of cost 1: x1 is
+// freed and gives x2 its lower bound 0.5. The two columns are parallel, but
+// merging the free x1 into x2 would drop the record that puts x1 back at 0.5
+// when x2 sits there.
+Lp parallelPair() {
+  Lp lp({{1, 1}});
+  lp.row(1, 1, 1).col(1, 0, 0.5).col(2, 0, 1).cost(1, 1).cost(2, 1);
+  return lp;
+}
+
 class DoubletonRowLaterTrip : public testing::TestWithParam<LaterTripCase> {};
 
 TEST_P(DoubletonRowLaterTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
@@ -400,6 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {{1, -10}, {4 + 1, -10}, {4 + 2, 0}}, {{1, 4 * 2 + 3}}},
         LaterTripCase{"DoubletonPhaseTakesTheFreeColumn", largerPartnerEntry, kWithAggregator, 1,
                       {{1, -10}, {3 + 1, -10}, {2, 0}}, {{1, 4 * 2 + 3}}},
+        LaterTripCase{"FreedColumnIsNotMergedIntoItsPartner", parallelPair,
+                      QZ_PROC_DBLROW | QZ_PROC_DUPLICATES, 0, {{1, 0}, {2, 0}}, {{1, -(4 * 2 + 1)}}},
         LaterTripCase{"DoubletonPhaseKeepsThePartner", partnerInAThirdRow, kWithAggregator, 1,
                       {{3, 0}, {1, -10}, {2, -10}}, {{1, 4 * 3 + 2}, {2, 4 * 3 + 1}}}),
     [](const auto& info) { return info.param.name; });
