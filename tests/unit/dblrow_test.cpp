@@ -323,15 +323,17 @@ struct LaterTripCase {
 
 void PrintTo(const LaterTripCase& c, std::ostream* os) { *os << c.name; }
 
-// halfRatio, with row 2 (x + z <= 100, z in [0, 5]) keeping x in the problem
-// and longer than y. min -x: x ends at 4, the bound that came from y's lower
-// bound 0.
-Lp halfRatioKept() {
-  Lp lp({{2, 1, 0}, {0, 1, 1}});
+// ay y + ax x = 4 with y in [0, 1] and x in [0, 10], row 2 (x + z <= 100,
+// z in [0, 5]) keeping x in the problem and longer than y; min -x.
+Lp pairKept(double ay, double ax) {
+  Lp lp({{ay, ax, 0}, {0, 1, 1}});
   lp.row(1, 4, 4).row(2, -kInf, 100);
   lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 5).cost(2, -1);
   return lp;
 }
+
+// halfRatio kept: x ends at 4, the bound that came from y's lower bound 0.
+Lp halfRatioKept() { return pairKept(2, 1); }
 
 // y in two equality rows of two entries: y + x = 4 frees y (the first of two
 // equally long columns) and gives x [3, 4]; 2y + z = 1 is left, y being free.
@@ -344,15 +346,10 @@ Lp freedInTwoRows() {
   return lp;
 }
 
-// y + 2x = 4 frees y (y in [0, 1], one entry) and gives x [1.5, 2]; the
-// doubleton phase would take x out (the larger entry) and hand its bounds,
-// y's among them, back to y. It takes y. min -x.
-Lp largerPartnerEntry() {
-  Lp lp({{1, 2, 0}, {0, 1, 1}});
-  lp.row(1, 4, 4).row(2, -kInf, 100);
-  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 5).cost(2, -1);
-  return lp;
-}
+// y + 2x = 4 frees y and gives x [1.5, 2]; the doubleton phase would take x
+// out (the larger entry) and hand its bounds, y's among them, back to y. It
+// takes y.
+Lp largerPartnerEntry() { return pairKept(1, 2); }
 
 // Two free columns hand bounds to x (in [0, 100]) through their rows:
 // y1 + x = 4 gives x <= 4, y2 - x = -2 gives x >= 2; x + z = 3 with z in
