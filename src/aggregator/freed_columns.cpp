@@ -6,13 +6,10 @@
 //
 // - the free column substituted through that row, with k left as the row's
 //   only other column, leaves like a doubleton pair whose bounds moved onto
-//   k: its record becomes 4k + f;
-// - k eliminated through that row instead moves its bounds onto the free
-//   column; those that k had from the free column are the free column's own
-//   again, so they leave k's record;
+//   k: its record becomes 4k + f (the substitutions take such a column
+//   through no other row, and the doubleton phase does not move the bounds
+//   of k on while k holds those of a free column, see aggregate.cpp);
 // - a free column still in the problem with k gets its record back.
-#include <cmath>
-
 #include "aggregator/aggregator.hpp"
 
 namespace qz::detail {
@@ -22,13 +19,6 @@ namespace {
 // The only column of the stored pivot row r, 0 when it holds another count.
 int onlyColumnOf(const Model& md, int r) {
   return md.rowEnd[r] == md.rowBeg[r] ? md.rowIdx[md.rowBeg[r]] : 0;
-}
-
-// The pivot row's value of its only column, times the pivot entry of column
-// c (the first one of c's stored copy): the sign of k's coefficient in
-// x_c = s - q*x_k.
-double ratioSign(const Model& md, int c, int r) {
-  return md.colVal[md.rowBeg[r]] * md.colVal[md.colBeg[c]];
 }
 
 }  // namespace
@@ -46,18 +36,7 @@ void settleFreedColumnRecords(const PresolveParams& params, Model& md, Aggregato
     aw.freedCode[c] = 0;  // the pair leaves with status -1 still on it
     const int k = onlyColumnOf(md, r);
     if (k < 1 || k > md.n) continue;
-    const int other = -aw.freedCode[k];
-    if (own > 0 && own / 4 == k && (md.boundCode[c] & 3) == 0) {
-      md.boundCode[c] = own;
-    } else if (other > 0 && other / 4 == c && (md.boundCode[c] & 3) != 0) {
-      // c's lower bound maps onto k's upper one when q > 0, onto its lower
-      // one otherwise; likewise c's upper bound.
-      const bool positive = ratioSign(md, c, r) > 0;
-      int flags = md.boundCode[c] & 3;
-      if (other & 1) flags &= positive ? ~2 : ~1;
-      if (other & 2) flags &= positive ? ~1 : ~2;
-      md.boundCode[c] = flags != 0 ? 4 * k + flags : 0;
-    }
+    if (own > 0 && own / 4 == k && (md.boundCode[c] & 3) == 0) md.boundCode[c] = own;
   }
   for (int j = 1; j <= md.n; ++j) {
     const int code = aw.freedCode[j];

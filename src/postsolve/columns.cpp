@@ -49,12 +49,8 @@ void forcedColumn(PostsolveContext& c, int t, int j) {
 // one at its bound; when q sits at a bound of its own, j is basic. A basic q
 // lies strictly inside the bounds that j gave it, so j lies strictly inside
 // its own bounds and stays basic as well.
-//
-// The code is 4*q + f, or -(4*q + f) when a doubleton row moved j's bounds
-// and left j free, so that the singleton rule or the substitution then took
-// j out without moving anything itself.
 void sharePartnerBasis(PostsolveContext& c, int j, int r, double pivot) {
-  const int code = c.boundCode[j] < 0 ? -c.boundCode[j] : c.boundCode[j];
+  const int code = c.boundCode[j];
   const int f = code & 3;
   if (f == 0) return;
   const int q = code / 4;

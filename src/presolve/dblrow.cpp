@@ -39,16 +39,16 @@ constexpr int kUpperMoved = 2;
 // earlier through another two-entry row of x_k no longer gave them, and its
 // record stops naming them, so that postsolve does not put that column at a
 // bound it need not sit at.
-void dropReplacedBounds(const Model& md, Vec1<int> boundCode, int k, int i, int replaced) {
+void dropReplacedBounds(Model& md, int k, int i, int replaced) {
   for (int p = md.colBeg[k]; p <= md.colEnd[k]; ++p) {
     const int row = md.rowIdx[p];
     if (row == i || md.rowEnd[row] != md.rowBeg[row] + 1) continue;
     const int first = md.rowBeg[row];
     const int other = md.colIdx[first] == k ? md.colIdx[first + 1] : md.colIdx[first];
-    const int code = -boundCode[other];
+    const int code = -md.boundCode[other];
     if (code <= 0 || code / 4 != k || (code & replaced) == 0) continue;
     const int left = code & 3 & ~replaced;
-    boundCode[other] = left != 0 ? -(4 * k + left) : 0;
+    md.boundCode[other] = left != 0 ? -(4 * k + left) : 0;
   }
 }
 
@@ -108,7 +108,7 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
       else
         raiseLower(t);
     }
-    if (moved != 0) dropReplacedBounds(md, md.boundCode, k, i, moved);
+    if (moved != 0) dropReplacedBounds(md, k, i, moved);
     if (moved & kLowerMoved) {
       md.lo[k] = lo;
       ps.savedLo[k] = -params.infValue;
