@@ -46,6 +46,7 @@ extern "C" void permuteInactiveRows(int m, int n, int* nnzEnd, const double* obj
   const Vec1<int> count(colCount);
   const Vec1<int> st(status);
 
+  const int recordsAt = start[n + 1];
   int w = start[1];
   for (int j = 1; j <= n; ++j) {
     const int b = start[j];
@@ -81,6 +82,15 @@ extern "C" void permuteInactiveRows(int m, int n, int* nnzEnd, const double* obj
   }
   start[n + 1] = w;
   *nnzEnd = w;
+  // The sparser's records for postsolve follow the column file, headed by
+  // their number: they move down with it.
+  if ((p.procMask & QZ_PROC_SPARSER) != 0 && recordsAt > w) {
+    const int count = row[recordsAt];
+    for (int t = 0; t <= count; ++t) {
+      row[w + t] = row[recordsAt + t];
+      val[w + t] = val[recordsAt + t];
+    }
+  }
 
   *activeRows = numberRows(m, Vec1<const int>(status).offset(n), Vec1<int>(rowPerm));
 }
