@@ -511,6 +511,8 @@ extern "C" QZ_EXPORT void presolveDriver(
       }
     }
     if (*resultCode < 0) {
+      // The reduced problem is not to be used, and no records follow it.
+      p.procMask &= ~QZ_PROC_SPARSER;
       *nnz = p.numNonzeros;
       return;
     }

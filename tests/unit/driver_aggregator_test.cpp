@@ -334,4 +334,24 @@ TEST(DriverAggregator, WithoutAPositionBehindTheMatrixNoSparserRuns) {
   EXPECT_TRUE(ws.guardsIntact(&damaged)) << "written outside " << damaged;
 }
 
+TEST(DriverAggregator, TheRecordsHeadMovesWithTheColumnFileWhenNothingWasCancelled) {
+  // No equality row, so no combination: the records are their head alone.
+  // permuteInactiveRows drops the entry 1e-13 and closes the gap, and the
+  // head comes along, so postsolve reads no stale entry as a record.
+  Lp lp({{1, 1e-13}, {1, 1}});
+  lp.row(1, -kInf, 4).row(2, 1, kInf).col(1, 0, 5).col(2, 0, 5).cost(1, 1).cost(2, 2);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.rowIdx(ws.colStart(3)), 0);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  ASSERT_EQ(ws.colStart(3), 4);
+  EXPECT_EQ(ws.rowIdx(4), 0);
+  ASSERT_TRUE(rt.solveReduced().has_value());
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+}
+
 }  // namespace
