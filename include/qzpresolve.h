@@ -231,7 +231,18 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * or "...RCOMPRESS" (the last two shown from msgLevel 4 and 5), and the
  * reduced problem must not be used; the sparser alone is skipped ("Sparser
  * skipped due to memory limit"). Nothing is ever written past rowIdxCap or
- * colIdxCap. More room does no harm: the C++ API gives
+ * colIdxCap.
+ *
+ * Nonzero cancellation (bit 1024) changes rows of the matrix and records
+ * each change for ts_pstsol: while the passes run the records grow down from
+ * the top of rowIdx and value (the passes work below them, and the last
+ * position is kept for their head), and on return they follow the column
+ * file: rowIdx[colStart[n+1]] is their number L, positions colStart[n+1] + 1
+ * .. colStart[n+1] + L of rowIdx and value hold them. permuteInactiveRows
+ * moves them with the column file, and ts_pstsol reads them there: keep
+ * rowIdx and value whole until postsolve. Bit 1024 of params->procMask
+ * tells both that the records are there; when the arrays have no position
+ * behind the stored entries the driver clears it and runs no cancellation. More room does no harm: the C++ API gives
  *     rowIdxCap = 6*nnz + 2*(n+m) + 64,   colIdxCap = 3*nnz + (n+m) + 64,
  * which lets every aggregator pass run on every Netlib model.
  *

@@ -192,6 +192,9 @@ struct Solution {
 //     to 0, the lower one on a tie, 0 when it is free), its cost as reduced
 //     cost and status 0. Its cost times that value is part of the reduced
 //     LP's objOffset.
+//   - With nonzero cancellation (bit 1024) the library's records of it follow
+//     the column file (qzpresolve.h, Capacities); the Presolver keeps rowIdx
+//     and value whole from presolve to postsolve, so they are there.
 //   - ts_pstsol restores the records in lo, up and obj in place; the
 //     Presolver hands it copies so that postsolve can be repeated.
 //   - After ts_pstsol, in original units: x_j = xVal[j] / scale[j],

@@ -46,6 +46,9 @@ struct SparserRoles {
   Buffer<double> rowVal;
   Vec1<int> colPos;    // over columns: position in the current pivot row, 0 if not in it
   Vec1<int> rowState;  // over rows: 0 may take part, 1 unchanged pivot row, 2 removed
+  // The highest position of rowIdx/colVal the sparser works in (the stored
+  // entries and the row values behind them); its records go above it.
+  long recordFloor = 0;
   double sweepTol = 1e-4;  // another sweep while eliminated / (left + 1) exceeds it
 };
 
@@ -94,6 +97,10 @@ struct AggregatorWork {
   int usedLen = 0;
   int topPos = 0;
   int fillIn = 0;  // fill entries created by the last aggregate call
+  // The sparser's postsolve records lie at recordEnd .. (the top of the
+  // arrays), below the capacity the passes are given; recordEnd is one above
+  // the capacity while there is none.
+  int recordEnd = 0;
 };
 
 }  // namespace qz::detail

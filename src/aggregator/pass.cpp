@@ -24,8 +24,10 @@ void runDependentRows(PresolveParams& params, Model& md, AggregatorWork& aw) {
 // built: row i lists its active columns in increasing order at rowBeg[i] ..
 // rowEnd[i] of colIdx, with the values in md.rowVal (colVal behind the
 // stored entries). The pass sets numNonzeros from colStart afterwards.
-void runSparser(PresolveParams& params, Model& md, AggregatorWork& aw, int stored) {
+void runSparser(PresolveParams& params, Model& md, AggregatorWork& aw, int stored,
+                long extent) {
   aw.sparse.rowVal = {md.rowVal, aw.colVal.capacity - stored};
+  aw.sparse.recordFloor = stored + extent;
   sparser(params, md, aw);
 }
 
@@ -178,7 +180,7 @@ void sparsify(PresolveParams& params, Model& md, AggregatorWork& aw) {
   }
   md.rowVal = md.colVal.offset(stored);
   buildValuedRowFile(md);
-  runSparser(params, md, aw, stored);
+  runSparser(params, md, aw, stored, static_cast<long>(extent));
   params.numNonzeros = md.colStart[md.n + 1] - 1;
 }
 

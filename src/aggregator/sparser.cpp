@@ -36,6 +36,8 @@ class Sparser {
       if (active) left += rowCount(i);
     }
     for (int j = 1; j <= n_; ++j) w_.colPos[j] = 0;
+    reserved_ = 1;  // the run's closing record
+    const int firstRecord = aw_.recordEnd;
     long eliminated = 0;
     for (;;) {
       const long e = sweep();
@@ -43,11 +45,28 @@ class Sparser {
       eliminated += e;
       if (!(static_cast<double>(e) / static_cast<double>(left + 1) > w_.sweepTol)) break;
     }
+    if (aw_.recordEnd != firstRecord) writeRecord(0, *md_.elimCount);
     if (eliminated > 0) rebuildColumnFile();
     sendMessage(p_, "%7ld%s", eliminated, " nonzeros eliminated");
   }
 
  private:
+  // Postsolve records of the combinations, written downward from
+  // aw.recordEnd in the order they are made, above the positions the sparser
+  // works in (recordFloor): (r, lambda) for lambda times row i added to row r,
+  // then (-i, 0) once row i's combinations of a sweep are done, and (0, the
+  // elimination count) when the call ends. Postsolve reads them newest first
+  // and gives row i the dual value share lambda * y_r. A combination is made
+  // only when its record and the records it still owes fit.
+  bool roomForRecords(int count) const {
+    return static_cast<long>(aw_.recordEnd) - 1 - w_.recordFloor - reserved_ >= count;
+  }
+  void writeRecord(int item, double v) {
+    const int at = --aw_.recordEnd;
+    aw_.rowIdx[at] = item;
+    aw_.colVal[at] = v;
+  }
+
   int rowCount(int i) const { return md_.rowEnd[i] - md_.rowBeg[i] + 1; }
   int colCount(int j) const { return md_.colEnd[j] - md_.colBeg[j] + 1; }
 
@@ -171,13 +190,22 @@ class Sparser {
         w_.colPos[j] = q;
         if (k == 0 || colCount(j) < colCount(k)) k = j;
       }
+      bool recorded = false;  // whether row i owes its closing record
       for (int e = md_.colBeg[k]; e <= md_.colEnd[k]; ++e) {
         const int r = aw_.rowIdx[e];
         if (r == i || rowCount(r) < count) continue;
         if (w_.rowState[i] + w_.rowState[r] > 1) continue;
         if (!containsPattern(r, count)) continue;
         double lambda = 0.0;
-        if (multiplier(r, lambda)) dropped += combine(i, r, lambda);
+        if (!multiplier(r, lambda) || !roomForRecords(recorded ? 1 : 2)) continue;
+        if (!recorded) ++reserved_;
+        recorded = true;
+        writeRecord(r, lambda);
+        dropped += combine(i, r, lambda);
+      }
+      if (recorded) {
+        --reserved_;
+        writeRecord(-i, 0.0);
       }
       for (int q = md_.rowBeg[i]; q <= md_.rowEnd[i]; ++q) w_.colPos[aw_.colIdx[q]] = 0;
       w_.rowState[i] = kUnchangedPivot;
@@ -233,6 +261,7 @@ class Sparser {
   SparserRoles& w_;
   const int n_;
   const int m_;
+  int reserved_ = 0;  // records owed by the combinations made so far
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aggregator/aggregator.hpp"
+#include "aggregator/storage.hpp"
 #include "common/message.hpp"
 #include "common/model.hpp"
 #include "interface/params.hpp"
@@ -166,7 +167,7 @@ long countRemoved(const Model& md) {
 // aggregator passes within the budget maxPasses. The loop stops when the
 // budget is used up, when a pass removes nothing new, when the aggregator
 // eliminates nothing, or when a result code is set.
-void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int rowIdxCap,
+void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& rowIdxCap,
                  int colIdxCap) {
   Model& md = arrays.md;
   PassState& ps = arrays.ps;
@@ -212,6 +213,11 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int row
       prepareAggregatorPass(p, md, aw);
       aggregatorPass(p, md, aw);
       restoreEqualityShifts(p, md, aw);
+      // The sparser's records stay at the top of the arrays: the passes
+      // after it work below them.
+      rowIdxCap = aw.recordEnd - 1;
+      aw.rowIdx.capacity = rowIdxCap;
+      aw.colVal.capacity = rowIdxCap;
     } else {
       aggregatorSkipped(p, aw);
     }
@@ -223,6 +229,42 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int row
     if (p.aggrEliminated < 1) return;
     if (r + 2 >= p.maxPasses) return;
   }
+}
+
+// Room for the sparser's postsolve records: they grow down from the top of
+// rowIdx/value, and at the end they move behind the stored matrix, where one
+// more position heads them. Without that position (the caller's arrays hold
+// the stored entries and no more) no sparser runs, and the field procMask
+// loses bit 1024, which tells ts_pstsol and permuteInactiveRows that no
+// records follow the column file. Returns the capacity the passes get.
+int reserveSparserRecords(PresolveParams& p, const Model& md, AggregatorWork& aw,
+                          int rowIdxCap) {
+  aw.recordEnd = rowIdxCap + 1;
+  if ((p.procMask & QZ_PROC_SPARSER) == 0) return rowIdxCap;
+  const long stored = std::max<long>(p.numNonzeros, md.colStart[md.n + 1] - 1L);
+  if (stored >= rowIdxCap) {
+    p.procMask &= ~QZ_PROC_SPARSER;
+    return rowIdxCap;
+  }
+  aw.recordEnd = rowIdxCap;
+  return rowIdxCap - 1;
+}
+
+// The sparser's records, moved from the top of the arrays to the positions
+// behind the stored matrix: position colStart[n+1] holds their number L (in
+// rowIdx), the records follow at colStart[n+1] + 1 .. + L, newest first.
+void placeSparserRecords(PresolveParams& p, const Model& md, const AggregatorWork& aw,
+                         int rowIdxCap) {
+  if ((p.procMask & QZ_PROC_SPARSER) == 0) return;
+  const int head = md.colStart[md.n + 1];
+  const int count = rowIdxCap - aw.recordEnd;
+  if (head < 1 || static_cast<long>(head) + count > rowIdxCap) {
+    p.procMask &= ~QZ_PROC_SPARSER;
+    return;
+  }
+  md.rowIdx[head] = count;
+  md.colVal[head] = 0.0;
+  moveEntries(md.rowIdx, md.colVal, aw.recordEnd, head + 1, count);
 }
 
 void finalReport(PresolveParams& p, const Model& md, int* colCount, int* rowsRemoved,
@@ -448,6 +490,10 @@ extern "C" QZ_EXPORT void presolveDriver(
 
   // The first cycle runs no presolve pass with a mask of 0 or below or without
   // room for its row file, and none at all after inconsistent bounds.
+  const int fullCap = rowIdxCap;
+  rowIdxCap = reserveSparserRecords(p, md, aw, rowIdxCap);
+  aw.rowIdx.capacity = rowIdxCap;
+  aw.colVal.capacity = rowIdxCap;
   const bool firstPassRuns =
       consistent && procMask > 0 &&
       roomForPass(rowFilePlace(md, p.numNonzeros), p.numNonzeros, rowIdxCap, colIdxCap);
@@ -455,6 +501,7 @@ extern "C" QZ_EXPORT void presolveDriver(
 
   if (consistent) {
     ps.procMask = procMask;  // the passes work on this private copy
+    if ((p.procMask & QZ_PROC_SPARSER) == 0) ps.procMask &= ~QZ_PROC_SPARSER;
     runMainLoop(p, arrays, value, rowIdxCap, colIdxCap);
 
     if (*resultCode == 0 && p.procMask > 0) {
@@ -482,11 +529,14 @@ extern "C" QZ_EXPORT void presolveDriver(
       }
     }
     if (*resultCode < 0) {
+      // The reduced problem is not to be used, and no records follow it.
+      p.procMask &= ~QZ_PROC_SPARSER;
       *nnz = p.numNonzeros;
       return;
     }
   }
 
+  placeSparserRecords(p, md, aw, fullCap);
   finalReport(p, md, colCount, rowsRemoved, resultCode);
   *nnz = p.numNonzeros;
 }

@@ -48,6 +48,12 @@ struct PostsolveContext {
   // such a group never holds more than n + m - 1 items.
   Vec1<double> work;
 
+  // The sparser's records (positions of rowIdx/value behind the column
+  // file, newest first) still to undo: recordAt .. recordEnd, none when
+  // recordAt > recordEnd.
+  int recordAt = 1;
+  int recordEnd = 0;
+
   // The forcing-row dual waiting for its row: the direction (0 when nothing
   // is pending) and the list position of the first of the row's columns met.
   double pend = 0.0;

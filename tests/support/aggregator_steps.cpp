@@ -46,6 +46,8 @@ qz::detail::AggregatorWork sparserWork(Workspace& ws) {
   const int behind = ws.nnzAtStart() + 1;
   qz::detail::AggregatorWork aw = aggregatorWork(ws, QZ_PROC_SPARSER);
   aw.sparse.rowVal = Buffer<double>{Vec1<double>(ws.value.data() + behind), ws.rowIdxCap - behind};
+  // The row file of a pass holds at most the stored entries.
+  aw.sparse.recordFloor = behind + ws.nnzAtStart();
   return aw;
 }
 

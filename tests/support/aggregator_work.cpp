@@ -50,6 +50,7 @@ qz::detail::AggregatorWork aggregatorWork(Workspace& ws, int procMask) {
   aw.dep.rowCoef = aw.actWork;
   aw.sparse.colPos = aw.bucketNext;
   aw.sparse.rowState = aw.rowMark;
+  aw.recordEnd = ws.rowIdxCap + 1;
   aw.procMask = procMask;
   aw.resultCode = &ws.resultCode;
   return aw;

@@ -284,4 +284,74 @@ TEST(DriverAggregator, AColumnCarryingMergedColumnsKeepsItsBoundsInADoubletonRow
   qztest::expectBasisFits(lp, rt);
 }
 
+TEST(DriverAggregator, TheSparsersCombinationsComeBackOnTheDualValues) {
+  // Row 2 (3 x1 + 6 x2 + x3 <= 13) takes -3 times the equality row 1
+  // (x1 + 2 x2 = 4) and is left as x3 <= 1. The reduced problem's dual
+  // values, 0.5 and -1, belong to the combined rows: row 1 of the problem as
+  // given has 0.5 + 3 = 3.5. The records follow the column file, headed by
+  // their number, before and after permuteInactiveRows.
+  Lp lp({{1, 2, 0}, {3, 6, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 13).col(1, 0, 5).col(2, 0, 5).col(3, 0, 5);
+  lp.cost(1, 1).cost(2, 1).cost(3, -1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.capture().count("      2 nonzeros eliminated"), 1);
+  ASSERT_NE(ws.params().procMask & QZ_PROC_SPARSER, 0);
+  // One combination: (2, -3), row 1's mark (-1, 0) and the call's (0, 0).
+  const int head = ws.colStart(4);
+  ASSERT_EQ(ws.rowIdx(head), 3);
+  EXPECT_EQ(ws.rowIdx(head + 1), 0);
+  EXPECT_EQ(ws.rowIdx(head + 2), -1);
+  EXPECT_EQ(ws.rowIdx(head + 3), 2);
+  EXPECT_DOUBLE_EQ(ws.value(head + 3), -3);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  EXPECT_EQ(ws.rowIdx(ws.colStart(4)), 3);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_DOUBLE_EQ(*reduced, *qztest::statedOptimum(lp));
+  rt.postsolve();
+  EXPECT_DOUBLE_EQ(rt.y(1), 3.5);
+  EXPECT_DOUBLE_EQ(rt.y(2), -1);
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(lp, rt);
+}
+
+TEST(DriverAggregator, WithoutAPositionBehindTheMatrixNoSparserRuns) {
+  // Arrays that hold the stored entries and no more leave the sparser's
+  // records no room: bit 1024 leaves the parameter block, so that
+  // postsolve reads no records, and nothing is written past the arrays.
+  Lp lp({{1, 2, 0}, {3, 6, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 13).col(1, 0, 5).col(2, 0, 5).col(3, 0, 5);
+  Workspace ws(lp, qztest::Room{5, 5});
+  ws.runDriver({.procMask = QZ_PROC_SPARSER | QZ_PROC_ROWSNG});
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.params().procMask, QZ_PROC_ROWSNG);
+  EXPECT_EQ(ws.capture().count("      2 nonzeros eliminated"), 0);
+  std::string damaged;
+  EXPECT_TRUE(ws.guardsIntact(&damaged)) << "written outside " << damaged;
+}
+
+TEST(DriverAggregator, TheRecordsHeadMovesWithTheColumnFileWhenNothingWasCancelled) {
+  // No equality row, so no combination: the records are their head alone.
+  // permuteInactiveRows drops the entry 1e-13 and closes the gap, and the
+  // head comes along, so postsolve reads no stale entry as a record.
+  Lp lp({{1, 1e-13}, {1, 1}});
+  lp.row(1, -kInf, 4).row(2, 1, kInf).col(1, 0, 5).col(2, 0, 5).cost(1, 1).cost(2, 2);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.rowIdx(ws.colStart(3)), 0);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  ASSERT_EQ(ws.colStart(3), 4);
+  EXPECT_EQ(ws.rowIdx(4), 0);
+  ASSERT_TRUE(rt.solveReduced().has_value());
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+}
+
 }  // namespace
