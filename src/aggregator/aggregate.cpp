@@ -336,11 +336,10 @@ void transferBounds(Run& run, int c, int k, const Transfer& t) {
 // A column into which duplicate columns were merged stands for their sum,
 // and postsolve splits that sum again from the bounds the merge left on it:
 // such a column must not take tighter bounds from a doubleton row. The
-// doubleton phase marks them in bucketNext, which only the free-column phase
-// uses otherwise.
+// doubleton phase marks them in mergeTarget.
 void markMergeTargets(Run& run) {
   const Model& md = run.md;
-  Vec1<int> target = run.aw.bucketNext;
+  IntSlots target = run.aw.mergeTarget;
   for (int j = 1; j <= md.n; ++j) target[j] = 0;
   for (int j = 1; j <= md.n; ++j) {
     const long partner = -19L - md.status[j];
@@ -454,7 +453,7 @@ bool doubletonPhase(Run& run) {
           std::fabs(ac) > p.pivotRelTol * std::fabs(ak)))
       continue;
     const Transfer t = transferredBounds(run, r, c, k, ac, ak);
-    if (t.cBounded && t.flags != 0 && aw.bucketNext[k] == 1) continue;
+    if (t.cBounded && t.flags != 0 && aw.mergeTarget[k] == 1) continue;
     transferBounds(run, c, k, t);
     if (md.colType[k] & 2) {
       if (md.up[k] < p.infBound)

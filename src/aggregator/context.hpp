@@ -81,6 +81,9 @@ struct AggregatorWork {
   // Over columns: the record of each column a doubleton row left free
   // (boundCode -(4k + f)), 0 for the others, kept across the pass.
   IntSlots freedCode;
+  // Columns into which duplicate columns were merged (1), during the doubleton
+  // phase.
+  IntSlots mergeTarget;
   // Row activity bounds of the free-column phase, for rows written as
   // a*x - t_i = rowShift[i] (the slack t_i of an inequality row included).
   Activity act;
