@@ -534,6 +534,10 @@ Summary summarise(const std::vector<Result>& results) {
 }
 
 std::string summaryText(const Summary& s, const std::string& bullet) {
+  // A figure that needs more models than the table has is shown as n/a.
+  auto fmt = [](double v, const char* format = "%.3f") {
+    return std::isnan(v) ? std::string("n/a") : ::fmt(v, format);
+  };
   std::string text;
   auto line = [&](const std::string& l) { text += bullet + l + "\n"; };
   char buf[512];
