@@ -38,6 +38,6 @@ set xtics rotate by -60 scale 0 font ',8'
 set grid ytics
 unset grid
 set grid ytics
-set key top right
+set key outside top center horizontal
 plot netlib using (column('qz_nnz')/column('nnz')):xtic(2) title 'qzpresolve' lc rgb '#1f77b4', \
      '' using (column('clp_nnz')/column('nnz')) title 'CLP presolve' lc rgb '#d62728'
