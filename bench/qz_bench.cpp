@@ -622,7 +622,7 @@ void printLine(const Result& r, bool solve) {
               fmt(r.qzMs / r.clpMs, "%.2f").c_str());
   if (!reducedOrEmpty(r.qzOutcome)) std::printf("  qz: %s", r.qzOutcome.c_str());
   if (!reducedOrEmpty(r.clpOutcome)) std::printf("  clp: %s", r.clpOutcome.c_str());
-  if (solve)
+  if (solve && !std::isnan(r.solveOriginalMs))
     std::printf(" | %10s %10s %8s %10s  %s", fmt(r.solveOriginalMs, "%.1f").c_str(),
                 fmt(r.solveReducedMs, "%.1f").c_str(), fmt(r.postsolveMs).c_str(),
                 fmt(r.clpRoundTripMs, "%.1f").c_str(), r.check.c_str());
