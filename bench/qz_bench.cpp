@@ -1,23 +1,28 @@
 // qz_bench: qzpresolve's presolve against CLP's own presolve (ClpPresolve) on
 // the Netlib models, or on the MPS files given on the command line.
 //
-//   qz_bench [--reps N] [--bound-mode M] [--solve] [MODEL.mps[.gz] ...]
+//   qz_bench [--reps N] [--bound-mode M] [--solve] [--csv FILE] [--markdown FILE]
+//            [MODEL.mps[.gz] ...]      (--help lists every option)
 //
 // Each model is read once (CoinMpsIO, through the CLP bridge); CLP's copy is
 // loaded from the same arrays, so both presolvers see the same LP. Per model:
 //   - the reduced sizes (rows, columns, nonzeros) each presolve leaves;
-//   - the best of N wall-clock times of qz::Presolver::presolve and of
-//     ClpPresolve::presolvedModel alone (each repetition on a fresh presolver;
-//     CLP's presolve runs on a fresh copy of the model, made outside the clock);
+//   - the median of N wall-clock times of qz::Presolver::presolve and of
+//     ClpPresolve::presolvedModel alone, one run of each in turn (each run on
+//     a fresh presolver; CLP's presolve runs on a fresh copy of the model,
+//     made outside the clock);
 //   - the peak heap qzpresolve allocates during presolve, counted by the
 //     operator new / delete of this program (the C library allocates nothing:
-//     every array it works in comes from the C++ API's std::vectors). The same
-//     counter is shown for CLP's presolve, as a lower bound: it only sees
-//     CoinUtils/CLP memory that goes through operator new;
-//   - with --solve, the best of N times of presolve + solve + postsolve on both
-//     sides, solving the reduced LP the same way (CLP dual simplex, then a
-//     primal pass with scaling off from its final basis), and whether both
-//     reach the same objective (and the one in optima.csv, when there is one).
+//     every array it works in comes from the C++ API). The same counter is
+//     shown for CLP's presolve, as a lower bound: it only sees CoinUtils/CLP
+//     memory that goes through operator new;
+//   - with --solve, medians of CLP's solve of the original LP, of its solve of
+//     qzpresolve's reduced LP and of qzpresolve's postsolve, and of CLP's own
+//     presolve + solve + postsolve, every solve done the same way (dual
+//     simplex, then a primal pass with scaling off from its final basis), and
+//     whether the objectives agree (with optima.csv too, when there is one).
+// The summary gives the totals, the geometric mean of the time ratios and the
+// growth of the time with the nonzeros; --csv and --markdown write the table.
 #include <ClpPresolve.hpp>
 #include <ClpSimplex.hpp>
 
