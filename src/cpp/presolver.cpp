@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -77,6 +79,38 @@ double upperFromLibrary(double bound, double infBound) {
 template <class T>
 std::vector<T> slots(std::int64_t count, T init = T()) {
   return std::vector<T>(static_cast<std::size_t>(count > 0 ? count : 1), init);
+}
+
+// The allocator of the matrix areas: entries are left as they come, since
+// the library writes every entry behind the caller's matrix before it reads
+// it. Filling several copies of the matrix with zeros would cost more than
+// the first presolve pass touches, and would map every page of room the run
+// never needs.
+template <class T>
+struct Uninitialised : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Uninitialised<U>;
+  };
+  Uninitialised() = default;
+  template <class U>
+  Uninitialised(const Uninitialised<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using Area = std::vector<T, Uninitialised<T>>;
+
+// A matrix area of count entries (at least one), not initialised.
+template <class T>
+Area<T> area(std::int64_t count) {
+  return Area<T>(static_cast<std::size_t>(count > 0 ? count : 1));
 }
 
 // The nonbasic status of an item from its value and bounds; dual is the
@@ -157,8 +191,9 @@ struct Presolver::State {
   std::vector<double> obj, rowShift;
   std::vector<int> boundCode;
   // The column file as permuteInactiveRows left it.
-  std::vector<int> colStart, rowIdx;
-  std::vector<double> value;
+  std::vector<int> colStart;
+  Area<int> rowIdx;
+  Area<double> value;
 };
 
 Presolver::Presolver(Options options) : state_(std::make_unique<State>()) {
@@ -221,13 +256,13 @@ Outcome Presolver::presolve(const LP& lp) {
   }
   s.colStart = slots<int>(n + 1);
   for (int j = 0; j <= n; ++j) s.colStart[j] = lp.colStart[j] + 1;
-  s.rowIdx = slots<int>(matrixCap, 0);
-  s.value = slots<double>(matrixCap, 0.0);
+  s.rowIdx = area<int>(matrixCap);
+  s.value = area<double>(matrixCap);
   for (int p = 0; p < nnz; ++p) {
     s.rowIdx[p] = lp.rowIndex[p] + 1;
     s.value[p] = lp.value[p];
   }
-  std::vector<int> colIdx = slots<int>(rowFileCap, 0);
+  Area<int> colIdx = area<int>(rowFileCap);
 
   // Work arrays, sized as qzpresolve.h lists them (the aggregator's w14 and
   // w21 get n+m).
@@ -315,6 +350,22 @@ Outcome Presolver::presolve(const LP& lp) {
   // areas) and active rows, numbered by rowPerm.
   const double infBound = s.params.infBound;
   LP& r = s.reduced;
+  // Every vector of the reduced LP gets its final size up front, so that
+  // none is copied as it grows.
+  std::int64_t reducedNnz = 0;
+  for (int j = 0; j < n; ++j)
+    if (s.status[j] >= -1) reducedNnz += colCount[j];
+  s.originalRows.reserve(static_cast<std::size_t>(activeRowCount));
+  s.originalCols.reserve(static_cast<std::size_t>(activeColCount));
+  r.rowLower.reserve(static_cast<std::size_t>(activeRowCount));
+  r.rowUpper.reserve(static_cast<std::size_t>(activeRowCount));
+  r.colStart.reserve(static_cast<std::size_t>(activeColCount) + 1);
+  r.rowIndex.reserve(static_cast<std::size_t>(reducedNnz));
+  r.value.reserve(static_cast<std::size_t>(reducedNnz));
+  r.cost.reserve(static_cast<std::size_t>(activeColCount));
+  r.colLower.reserve(static_cast<std::size_t>(activeColCount));
+  r.colUpper.reserve(static_cast<std::size_t>(activeColCount));
+  if (!lp.integer.empty()) r.integer.reserve(static_cast<std::size_t>(activeColCount));
   for (int i = 0; i < m; ++i) {
     if (s.status[n + i] < -1) continue;
     if (rowPerm[i] != static_cast<int>(s.originalRows.size()) + 1)
