@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "cpp/presolver_state.hpp"
 #include "cpp/validate.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
@@ -133,30 +134,6 @@ const char* toString(Outcome outcome) {
   return "unknown";
 }
 
-// Everything one presolve leaves for postsolve: the original LP, the
-// parameter block and every array the library keeps its records in. The
-// library's arrays (obj and the records) hold the minimisation.
-struct Presolver::State {
-  Options options;
-  Outcome outcome = Outcome::none;
-  LP original;
-  double sign = 1.0;  // senseSign of the original LP
-  LP reduced;
-  std::vector<int> originalRows, originalCols;
-
-  PresolveParams params{};
-  int n = 0, m = 0;
-  int elimCount = 0;
-  // Over items (columns 1..n, rows n+1..n+m), 1-based through data().
-  std::vector<double> lo, up, scale;
-  std::vector<int> status, elimList;
-  // Over columns and rows.
-  std::vector<double> obj, rowShift;
-  std::vector<int> boundCode;
-  // The column file as permuteInactiveRows left it.
-  std::vector<int> colStart, rowIdx;
-  std::vector<double> value;
-};
 
 Presolver::Presolver(Options options) : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
