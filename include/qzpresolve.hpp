@@ -227,6 +227,8 @@ class QZ_CPP_API Presolver {
   // in objOffset (which includes the original offset), in the original LP's
   // sense, and in scaled units when scaling ran.
   const LP& reduced() const;
+  // The LP of the last presolve() (or of the restored state), as given.
+  const LP& original() const;
   // Original index of each reduced row and column.
   const std::vector<int>& originalRows() const;
   const std::vector<int>& originalCols() const;

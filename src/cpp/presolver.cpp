@@ -146,6 +146,7 @@ const Options& Presolver::options() const { return state_->options; }
 void Presolver::setOptions(Options options) { state_->options = std::move(options); }
 Outcome Presolver::outcome() const { return state_->outcome; }
 const LP& Presolver::reduced() const { return state_->reduced; }
+const LP& Presolver::original() const { return state_->original; }
 const std::vector<int>& Presolver::originalRows() const { return state_->originalRows; }
 const std::vector<int>& Presolver::originalCols() const { return state_->originalCols; }
 
