@@ -617,8 +617,8 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
   // upper bound (the other way round in a maximisation), 0 away from both and
   // for a basic item; any sign when the item sits on both.
   const double sense = lp.sense == qz::Sense::maximise ? -1.0 : 1.0;
-  auto signViolation = [tol, sense](double value, double lower, double upper, double d,
-                                    bool basic) {
+  auto signViolation = [tol, sense, checkBasis](double value, double lower, double upper,
+                                                double d, bool basic) {
     const double dual = sense * d;
     const bool atLower = std::isfinite(lower) && value - lower <= tol * (1 + std::fabs(lower));
     const bool atUpper = std::isfinite(upper) && upper - value <= tol * (1 + std::fabs(upper));
@@ -626,6 +626,13 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
     if (atLower && atUpper) return 0.0;
     if (atLower) return std::max(0.0, -dual);
     if (atUpper) return std::max(0.0, dual);
+    // Without a basis the solution need not be a vertex (an interior-point
+    // one stops near its bounds): between its bounds an item's dual counts
+    // times its distance to the bound the dual's sign belongs to.
+    if (!checkBasis && dual > 0 && std::isfinite(lower))
+      return dual * std::min(1.0, value - lower);
+    if (!checkBasis && dual < 0 && std::isfinite(upper))
+      return -dual * std::min(1.0, upper - value);
     return std::fabs(dual);
   };
 

@@ -119,7 +119,10 @@ struct Verification {
 // tol: primal values within tol (relative) of a bound are at that bound.
 // Item names are used in the *Where texts when given.
 // Without checkBasis (a solution whose basis is not known) every item counts
-// as nonbasic for the dual signs, and the basis size is not checked.
+// as nonbasic for the dual signs, the dual of an item between its bounds
+// counts times its distance to the bound of the dual's sign (at most 1: the
+// complementarity of a solution that is no vertex, such as an interior-point
+// one), and the basis size is not checked.
 Verification verify(const qz::LP& lp, const qz::Solution& solution, double tol,
                     const std::vector<std::string>* rowNames = nullptr,
                     const std::vector<std::string>* colNames = nullptr, bool checkBasis = true);
