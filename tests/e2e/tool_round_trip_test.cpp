@@ -302,6 +302,15 @@ std::vector<std::string> standard(const fs::path& dir, const std::string& soluti
   return {"--state", str(dir / "state.qzs"), "--solution", str(dir / solution)};
 }
 
+// text with its first `from` replaced by `to` (the test fails when text has
+// no `from`).
+std::string replaceFirst(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "'" << from << "' is not in the file";
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
 // The state's bytes with one changed at offset (from the end when negative).
 void flipByte(const fs::path& file, long offset) {
   std::string bytes = readFile(file);
@@ -361,9 +370,7 @@ std::vector<BadInput> badInputs() {
        "is of 'PRODMAX'[)]\n$"},
       {"glpk_solution_of_another_model",
        [](const fs::path& d) {
-         std::string sol = readFile(d / "reduced.sol");
-         sol.replace(sol.find("PRODMAX"), 7, "OTHER");
-         writeFile(d / "reduced.sol", sol);
+         writeFile(d / "reduced.sol", replaceFirst(readFile(d / "reduced.sol"), "PRODMAX", "OTHER"));
          return standard(d);
        },
        "reduced[.]sol: line 1: the solution is of the problem 'OTHER', not of 'PRODMAX'\n$"},
@@ -376,27 +383,25 @@ std::vector<BadInput> badInputs() {
        "reduced[.]sol: truncated: no end line 'e o f'\n$"},
       {"glpk_solution_with_a_bad_number",
        [](const fs::path& d) {
-         std::string sol = readFile(d / "reduced.sol");
-         const std::size_t line = sol.find("\ni 1 ");
-         sol.replace(sol.find('\n', line + 1), 0, "x");
-         writeFile(d / "reduced.sol", sol);
+         // The first row's dual gets an "x" behind it.
+         const std::string sol = readFile(d / "reduced.sol");
+         const std::size_t end = sol.find('\n', sol.find("\ni 1 ") + 1);
+         writeFile(d / "reduced.sol", sol.substr(0, end) + "x" + sol.substr(end));
          return standard(d);
        },
        "reduced[.]sol: line [0-9]+: the dual value '[^']*x' is not a finite number\n$"},
       {"text_solution_with_an_unknown_column",
        [](const fs::path& d) {
-         std::string sol = readFile(d / "reduced.txt");
-         sol.replace(sol.find("column TABLES "), 14, "column DESKS ");
-         writeFile(d / "reduced.txt", sol);
+         writeFile(d / "reduced.txt",
+                   replaceFirst(readFile(d / "reduced.txt"), "column TABLES ", "column DESKS "));
          return standard(d, "reduced.txt");
        },
        "reduced[.]txt: line [0-9]+: unknown column 'DESKS': the model 'PRODMAX' has no column "
        "of that name\n$"},
       {"text_solution_with_an_unknown_row",
        [](const fs::path& d) {
-         std::string sol = readFile(d / "reduced.txt");
-         sol.replace(sol.find("row WOOD "), 9, "row METAL ");
-         writeFile(d / "reduced.txt", sol);
+         writeFile(d / "reduced.txt",
+                   replaceFirst(readFile(d / "reduced.txt"), "row WOOD ", "row METAL "));
          return standard(d, "reduced.txt");
        },
        "reduced[.]txt: line [0-9]+: unknown row 'METAL': the model 'PRODMAX' has no row of "
