@@ -37,7 +37,7 @@ ModelStats modelStats(const qz::LP& lp) {
   s.rows = lp.numRows;
   s.columns = lp.numCols;
   s.nonzeros = lp.colStart.empty() ? 0 : lp.colStart[lp.numCols];
-  s.objectiveConstant = lp.objOffset;
+  s.objectiveConstant = lp.objOffset + 0.0;  // no -0
   std::vector<long> perRow(lp.numRows, 0), perColumn(lp.numCols, 0);
   for (int j = 0; j < lp.numCols; ++j) {
     for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
