@@ -347,12 +347,14 @@ class Report {
     std::printf("%s%s\n", line.c_str(), text.c_str());
   }
   Json& operator[](const char* key) { return object_[key]; }
+  // The seconds a phase took ("read_state": "read state 0.42 ms" on the line).
   void time(const char* phase, double seconds) {
     object_["times"][phase] = seconds;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%s %.2f ms", times_.empty() ? "" : ", ", phase,
-                  seconds * 1e3);
-    times_ += text;
+    std::string name = phase;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    char text[32];
+    std::snprintf(text, sizeof text, " %.2f ms", seconds * 1e3);
+    times_ += (times_.empty() ? "" : ", ") + name + text;
   }
   // The times line, and the JSON object with --json.
   void finish() {
@@ -796,7 +798,7 @@ int runPostsolve(const Args& a) {
                              " row names and " + std::to_string(state.colNames.size()) +
                              " column names for a model of " + std::to_string(original.numRows) +
                              " rows and " + std::to_string(original.numCols) + " columns");
-  report.time("read state", clock.lap());
+  report.time("read_state", clock.lap());
   report.say("model", state.modelName + ": " + sizes(original) +
                           (original.sense == qz::Sense::maximise ? ", maximise" : ""));
   report.say("reduced", sizes(reduced));
@@ -810,14 +812,14 @@ int runPostsolve(const Args& a) {
     if (!difference.empty())
       throw std::runtime_error(a.state + ": not the state of " + a.model + " (" + difference +
                                ")");
-    report.time("read model", clock.lap());
+    report.time("read_model", clock.lap());
   }
 
   qzclp::SolutionLayout layout{state.modelName, &reduced, {}, {}, state.constantColumn};
   for (int i : presolver.originalRows()) layout.rowNames.push_back(state.rowNames[i]);
   for (int j : presolver.originalCols()) layout.colNames.push_back(state.colNames[j]);
   const qzclp::SolutionData in = qzclp::readSolution(a.solution, layout, a.format);
-  report.time("read solution", clock.lap());
+  report.time("read_solution", clock.lap());
   report.say("solution", a.solution + ": " + in.status +
                              (in.basisKnown ? "" : ", the basis is not known"));
   if (in.status != "optimal") {
