@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "model_set.hpp"
+#include "state_file.hpp"
 
 extern char** environ;
 
@@ -115,6 +116,10 @@ struct Case {
   fs::path model;
   std::optional<double> optimum;  // the known optimum, when there is one
   bool maximise = false;          // written without OBJSENSE, solved with glpsol --max
+  std::vector<std::string> presolveOptions = {};
+  // glpsol's interior-point method has a solution for it (it has none for
+  // a model without rows).
+  bool interior = true;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -152,6 +157,7 @@ fs::path presolveInto(const Case& c, const fs::path& dir) {
   std::vector<std::string> args{"presolve", c.model.string(), "-o", (dir / "reduced.mps").string(),
                                 "--state", (dir / "state.qzs").string(), "--quiet", "--json"};
   if (c.maximise) args.push_back("--no-objsense");
+  args.insert(args.end(), c.presolveOptions.begin(), c.presolveOptions.end());
   const Result r = tool(dir, args);
   EXPECT_EQ(r.exit, 0) << r.command << "\n" << r.out << r.err;
   const Json j = jsonOf(r);
@@ -194,10 +200,14 @@ std::vector<Case> netlibCases() {
   return cases;
 }
 
-// The bundled examples, with their optima as `qzpresolve solve` finds them.
+// The bundled examples (refinery's optimum as `qzpresolve solve` finds it),
+// a maximisation, and a model presolve empties: glpsol solves a reduced
+// model of no row and the constant's column only.
 std::vector<Case> exampleCases() {
   return {{"refinery", QZ_EXAMPLES_DIR "/refinery.mps", std::nullopt, false},
-          {"maximise", QZ_TOOL_TESTS_DIR "/maximise.mps", 596.66666666666667, true}};
+          {"maximise", QZ_TOOL_TESTS_DIR "/maximise.mps", 596.66666666666667, true},
+          {"emptied", QZ_TOOL_TESTS_DIR "/emptied.mps", -7.0, false, {"--bound-mode", "tighten"},
+           false}};
 }
 
 class GlpkNetlib : public ::testing::TestWithParam<Case> {};
@@ -254,6 +264,7 @@ TEST_P(ToolExamples, GlpkBasicSolution) {
 }
 
 TEST_P(ToolExamples, GlpkInteriorSolutionHasValuesAndDualsButNoBasis) {
+  if (!GetParam().interior) GTEST_SKIP() << "glpsol has no interior-point solution for it";
   glpsol(GetParam(), dir_, reduced_, dir_ / "reduced.sol", true);
   const Result post = postsolve(dir_, dir_ / "reduced.sol", GetParam());
   checkPostsolved(GetParam(), post, false, GetParam().optimum.value_or(solvedOptimum()));
@@ -340,6 +351,23 @@ std::vector<BadInput> badInputs() {
          return standard(d);
        },
        "state[.]qzs: checksum mismatch [(]the file is corrupted[)]\n$"},
+      {"changed_presolver_state",
+       [](const fs::path& d) {
+         // A well-framed file around a broken saved state of the presolver.
+         qzclp::ToolState state = qzclp::readStateFile(str(d / "state.qzs"));
+         state.presolver[state.presolver.size() / 2] ^= 1;
+         qzclp::writeStateFile(str(d / "state.qzs"), state);
+         return standard(d);
+       },
+       "state[.]qzs: saved state: checksum mismatch [(]the state is corrupted[)]\n$"},
+      {"names_that_do_not_fit",
+       [](const fs::path& d) {
+         qzclp::ToolState state = qzclp::readStateFile(str(d / "state.qzs"));
+         state.rowNames.pop_back();
+         qzclp::writeStateFile(str(d / "state.qzs"), state);
+         return standard(d);
+       },
+       "state[.]qzs: 2 row names and 4 column names for a model of 3 rows and 4 columns\n$"},
       {"state_of_another_version",
        [](const fs::path& d) {
          std::string bytes = readFile(d / "state.qzs");
