@@ -122,7 +122,9 @@ const char* const kSolveOptions =
     "                    for models of at most 100 columns and 100 rows)\n"
     "  --no-solution     do not print the solution\n"
     "  --write-solution FILE  write the full solution to FILE\n"
-    "  --format F        the format of that file: text (default) or glpk\n";
+    "  --format F        the format of that file: text (default) or glpk\n"
+    "  --progress S      CLP's progress on stderr every S seconds (default 5; 0:\n"
+    "                    every iteration), unless --quiet\n";
 
 const char* const kPresolveOptions =
     "  -o FILE           the file the reduced model is written to\n"
@@ -189,8 +191,6 @@ constexpr double kTolerance = 1e-6;
 // Models up to this many columns and rows get their solution printed unless
 // --no-solution is given.
 constexpr int kSolutionPrintLimit = 100;
-// CLP's progress line comes this often on a long solve.
-constexpr double kProgressSeconds = 5.0;
 // The name of the reduced model's column that carries the objective constant
 // (with a number behind it when the model has a column of that name).
 constexpr const char* kConstantColumn = "QZ_OBJ_CONSTANT";
@@ -208,6 +208,7 @@ struct Args {
   bool log = false;
   bool objsense = true;
   double timeLimit = 0.0;
+  double progressSeconds = 5.0;  // CLP's progress line this often on a long solve
   std::optional<bool> printSolution;  // empty: decided by the model's size
   std::optional<qz::Sense> sense;     // empty: as the model says
   std::optional<qzclp::SolutionFormat> format, outputFormat;
@@ -273,6 +274,14 @@ Args parseArgs(int argc, char** argv) {
       a.timeLimit = std::strtod(text.c_str(), &end);
       if (text.empty() || *end != '\0' || !std::isfinite(a.timeLimit) || a.timeLimit <= 0)
         throw UsageError("--time-limit: '" + text + "' is not a positive number of seconds");
+    } else if (arg == "--progress") {
+      only(arg, {"solve"});
+      const std::string text = value();
+      char* end = nullptr;
+      a.progressSeconds = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(a.progressSeconds) ||
+          a.progressSeconds < 0)
+        throw UsageError("--progress: '" + text + "' is not a number of seconds");
     } else if (arg == "--max" || arg == "--min") {
       a.sense = arg == "--max" ? qz::Sense::maximise : qz::Sense::minimise;
     } else if (arg == "--strict") {
@@ -700,7 +709,7 @@ int runPresolveOrSolve(const Args& a) {
 
   qzclp::SolveOptions solveOptions;
   solveOptions.timeLimit = a.timeLimit;
-  if (!a.quiet) solveOptions.progressSeconds = kProgressSeconds;
+  if (!a.quiet) solveOptions.progressSeconds = a.progressSeconds;
   const qzclp::SolveResult solved = qzclp::solve(reduced, nullptr, nullptr, solveOptions);
   report.time("solve", clock.lap());
   report["iterations"] = solved.iterations;
