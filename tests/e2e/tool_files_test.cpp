@@ -3,7 +3,6 @@
 // own text format). Good files read back to what was written; every broken
 // one is refused with one line naming the file and the fault.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -23,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// A file in this test's folder of the build tree.
 fs::path scratch(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("qz_tool_files_" + std::to_string(::getpid()));
+  const fs::path dir = QZ_TOOL_FILES_WORK_DIR;
   fs::create_directories(dir);
   return dir / name;
 }

@@ -172,6 +172,9 @@ TEST_P(SavedStateRoundTrip, RestoredPresolverPostsolvesAlike) {
   EXPECT_EQ(second.originalRows(), first.originalRows());
   EXPECT_EQ(second.originalCols(), first.originalCols());
   expectSameLP(second.reduced(), first.reduced());
+  // The model itself comes back too: what postsolve's answer is checked on.
+  expectSameLP(first.original(), c.lp);
+  expectSameLP(second.original(), c.lp);
 
   const qz::Solution got = second.postsolve(reducedSolution);
   EXPECT_EQ(got.x, expected.x);

@@ -444,19 +444,17 @@ const char* statusText(qz::BasisStatus status) {
 }
 
 // The full solution in the model's names: one table of the columns, one of
-// the rows. Without a basis the statuses are "-".
-void printSolution(const qz::LP& lp, const std::vector<std::string>& rowNames,
-                   const std::vector<std::string>& colNames, const qz::Solution& s,
-                   bool basisKnown) {
+// the rows.
+void printSolution(const qzclp::MpsModel& model, const qz::Solution& s) {
   Table table({false, true, true, false});
   table.section("columns", {"name", "value", "reduced cost", "status"});
-  for (int j = 0; j < lp.numCols; ++j)
-    table.add({colNames[j], number(s.x[j]), number(s.reducedCost[j]),
-               basisKnown ? statusText(s.colStatus[j]) : "-"});
+  for (int j = 0; j < model.lp.numCols; ++j)
+    table.add({model.colNames[j], number(s.x[j]), number(s.reducedCost[j]),
+               statusText(s.colStatus[j])});
   table.section("rows", {"name", "activity", "dual", "status"});
-  for (int i = 0; i < lp.numRows; ++i)
-    table.add({rowNames[i], number(s.rowActivity[i]), number(s.rowDual[i]),
-               basisKnown ? statusText(s.rowStatus[i]) : "-"});
+  for (int i = 0; i < model.lp.numRows; ++i)
+    table.add({model.rowNames[i], number(s.rowActivity[i]), number(s.rowDual[i]),
+               statusText(s.rowStatus[i])});
   table.print();
 }
 
@@ -746,7 +744,7 @@ int runPresolveOrSolve(const Args& a) {
   const bool small =
       model.lp.numCols <= kSolutionPrintLimit && model.lp.numRows <= kSolutionPrintLimit;
   if (!a.json && a.printSolution.value_or(small))
-    printSolution(model.lp, model.rowNames, model.colNames, full, true);
+    printSolution(model, full);
   report.finish();
   return ok ? 0 : 1;
 }
