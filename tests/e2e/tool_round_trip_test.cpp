@@ -138,13 +138,14 @@ void checkPostsolved(const Case& c, const Result& post, bool basisKnown,
   ASSERT_EQ(post.exit, 0) << post.command << "\n" << post.out << post.err;
   const Json j = jsonOf(post);
   EXPECT_EQ(j.value("status", ""), "optimal") << post.out;
-  const Json& checks = j["checks"];
+  const Json checks = j.value("checks", Json::object());
   EXPECT_TRUE(checks.value("passed", false)) << post.out;
   EXPECT_EQ(checks.value("basis_known", !basisKnown), basisKnown) << post.out;
   if (basisKnown) {
-    EXPECT_EQ(checks.value("basic", -1), j["original"].value("rows", -2)) << post.out;
+    EXPECT_EQ(checks.value("basic", -1), j.value("original", Json::object()).value("rows", -2))
+        << post.out;
   }
-  ASSERT_TRUE(j["objective"].is_number()) << post.out;
+  ASSERT_TRUE(j.contains("objective") && j["objective"].is_number()) << post.out;
   const double got = j["objective"].get<double>();
   if (objective) {
     EXPECT_LE(std::fabs(got - *objective), kObjectiveTolerance * std::max(1.0, std::fabs(*objective)))
@@ -163,10 +164,12 @@ fs::path presolveInto(const Case& c, const fs::path& dir) {
   const Json j = jsonOf(r);
   EXPECT_TRUE(j.value("status", "") == "reduced" || j.value("status", "") == "empty") << r.out;
   EXPECT_TRUE(r.err.empty()) << r.err;
-  std::printf("%-10s %6d %6d %8d -> %6d %6d %8d\n", c.name.c_str(),
-              j["original"].value("rows", 0), j["original"].value("columns", 0),
-              j["original"].value("nonzeros", 0), j["reduced"].value("rows", 0),
-              j["reduced"].value("columns", 0), j["reduced"].value("nonzeros", 0));
+  const Json original = j.value("original", Json::object());
+  const Json reduced = j.value("reduced", Json::object());
+  std::printf("%-10s %6d %6d %8d -> %6d %6d %8d\n", c.name.c_str(), original.value("rows", 0),
+              original.value("columns", 0), original.value("nonzeros", 0),
+              reduced.value("rows", 0), reduced.value("columns", 0),
+              reduced.value("nonzeros", 0));
   return dir / "reduced.mps";
 }
 
@@ -252,7 +255,7 @@ class ToolExamples : public ::testing::TestWithParam<Case> {
     std::vector<std::string> args{"solve", GetParam().model.string(), "--quiet", "--json"};
     const Result r = tool(dir_, args);
     EXPECT_EQ(r.exit, 0) << r.out << r.err;
-    return jsonOf(r)["objective"].get<double>();
+    return jsonOf(r).value("objective", 0.0);
   }
   fs::path dir_, reduced_;
 };

@@ -170,7 +170,11 @@ void printHelp(std::FILE* to, const std::string& command) {
                       : command == "presolve"  ? kPresolveOptions
                       : command == "postsolve" ? kPostsolveOptions
                                                : "";
-    std::fprintf(to, "%s\noptions:\n%s%s%s\n%s", synopsis, own, kCommonOptions, kHelpOption,
+    std::fprintf(to, "%s\noptions:\n%s%s%s%s\n%s", synopsis, own, kCommonOptions, kHelpOption,
+                 command == "postsolve"
+                     ? "postsolve takes the sense and the options of presolve (--max, --min,\n"
+                       "--strict, --procedures, --bound-mode, --no-scaling) from the state file.\n"
+                     : "",
                  kExitStatus);
   } else {
     std::fprintf(to, "%s\noptions of every command:\n%s%s\noptions of solve:\n%s\n"
@@ -242,8 +246,15 @@ Args parseArgs(int argc, char** argv) {
     for (const char* c : commands) list += (list.empty() ? "" : " and ") + std::string(c);
     throw UsageError(arg + " belongs to " + list);
   };
+  // The first option of presolve given to postsolve, which takes them all
+  // from the state file.
+  std::string presolveOption;
   for (int k = 2; k < argc; ++k) {
     const std::string arg = argv[k];
+    if (presolveOption.empty() &&
+        (arg == "--mask" || arg == "--procedures" || arg == "--bound-mode" ||
+         arg == "--no-scaling" || arg == "--max" || arg == "--min" || arg == "--strict"))
+      presolveOption = arg;
     auto value = [&]() -> std::string {
       if (k + 1 >= argc) throw UsageError(arg + " needs a value");
       return argv[++k];
@@ -321,7 +332,9 @@ Args parseArgs(int argc, char** argv) {
   if (a.command == "presolve" && a.output.empty()) throw UsageError("presolve needs -o FILE");
   if (postsolve && a.state.empty()) throw UsageError("postsolve needs --state FILE");
   if (postsolve && a.solution.empty()) throw UsageError("postsolve needs --solution FILE");
-  if (postsolve && a.sense) throw UsageError("postsolve takes the sense from the state file");
+  if (postsolve && !presolveOption.empty())
+    throw UsageError(presolveOption + ": postsolve takes the sense and the options of presolve "
+                     "from the state file");
   if (!a.writeSolution.empty() && !a.format) a.format = qzclp::SolutionFormat::text;
   if (a.format && a.command == "solve" && a.writeSolution.empty())
     throw UsageError("--format needs --write-solution FILE");
