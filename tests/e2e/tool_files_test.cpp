@@ -4,6 +4,7 @@
 // one is refused with one line naming the file and the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,9 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A file in this test's folder of the build tree.
+// A file of the running test's own (ctest runs the tests side by side) in
+// the build tree.
 fs::path scratch(const std::string& name) {
-  const fs::path dir = QZ_TOOL_FILES_WORK_DIR;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string folder = std::string(test->test_suite_name()) + "." + test->name();
+  std::replace(folder.begin(), folder.end(), '/', '-');
+  const fs::path dir = fs::path(QZ_TOOL_FILES_WORK_DIR) / folder;
   fs::create_directories(dir);
   return dir / name;
 }
