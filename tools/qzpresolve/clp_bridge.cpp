@@ -580,18 +580,17 @@ bool Verification::passed(double tol) const {
 }
 
 std::string Verification::summary() const {
-  char text[400];
-  std::snprintf(text, sizeof text,
-                "primal %.1e%s%s, activity %.1e, d=c-A'y %.1e%s%s, dual signs %.1e%s%s, basic %d/%d",
-                primalInfeasibility, primalWhere.empty() ? "" : " at ", primalWhere.c_str(),
-                activityError, dualResidual, dualWhere.empty() ? "" : " at ", dualWhere.c_str(),
-                dualSignViolation, signWhere.empty() ? "" : " at ", signWhere.c_str(), basicCount,
-                expectedBasic);
-  if (!basisChecked) {
-    std::string line = text;
-    return line.substr(0, line.rfind(", basic ")) + ", basis not known";
-  }
-  return text;
+  auto figure = [](const char* what, double value, const std::string& where) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %.1e", what, value);
+    return where.empty() ? std::string(text) : text + (" at " + where);
+  };
+  return figure("primal", primalInfeasibility, primalWhere) + ", " +
+         figure("activity", activityError, "") + ", " +
+         figure("d=c-A'y", dualResidual, dualWhere) + ", " +
+         figure("dual signs", dualSignViolation, signWhere) + ", " +
+         (basisChecked ? "basic " + std::to_string(basicCount) + "/" + std::to_string(expectedBasic)
+                       : std::string("basis not known"));
 }
 
 Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
