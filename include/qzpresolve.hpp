@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -238,6 +239,8 @@ class QZ_CPP_API Presolver {
   // in objOffset (which includes the original offset), in the original LP's
   // sense, and in scaled units when scaling ran.
   const LP& reduced() const;
+  // The LP of the last presolve() (or of the restored state), as given.
+  const LP& original() const;
   // Original index of each reduced row and column.
   const std::vector<int>& originalRows() const;
   const std::vector<int>& originalCols() const;
@@ -247,6 +250,47 @@ class QZ_CPP_API Presolver {
   // or empty), std::invalid_argument when a vector has the wrong size or a
   // value is not finite. Can be called any number of times.
   Solution postsolve(const ReducedSolution& solution) const;
+
+  // Saving and restoring the postsolve state, so that postsolve can run in
+  // another process, later, after the reduced LP was solved elsewhere.
+  //
+  // saveState() returns everything postsolve() needs as bytes (the original
+  // LP, the reduced LP and its index maps, the options without the log sink,
+  // the parameter block and every record array the library left). Throws
+  // std::logic_error when the outcome is not reduced or empty.
+  //
+  // restoreState() replaces this presolver's state with a saved one; the
+  // options come from the saved state, except the log sink, which stays the
+  // one this presolver has. Afterwards outcome(), reduced(), originalRows(),
+  // originalCols() and postsolve() are those of the presolver that saved it.
+  // Everything is checked before use; a truncated, corrupted or foreign
+  // state, one of another format version or library version, or one whose
+  // arrays do not fit together throws std::invalid_argument naming the first
+  // fault ("saved state: checksum mismatch (the state is corrupted)"), and
+  // the presolver is left as it was.
+  //
+  // Format version 1; integers and doubles little-endian (IEEE 754), and a
+  // big-endian machine neither saves nor restores (std::logic_error):
+  //   8 bytes  the magic word "QZSTATE1"
+  //   u32      format version (1)
+  //   u32      number of fields F
+  //   u64      length B of the fields in bytes
+  //   B bytes  F fields, each:
+  //              u8 length L of the name, L bytes of the name (ASCII),
+  //              u8 type: 1 int32, 2 float64, 3 bytes,
+  //              u64 count N of elements, N elements of the type
+  //   u64      FNV-1a 64-bit hash of every byte before it
+  // Every field is a whole array (a scalar is an array of one). The names are
+  // the members of the presolver's state: "library" (the library version
+  // text), "options", "outcome", "sign", "n", "m", "elimCount", the record
+  // arrays ("lo", "up", "scale", "status", "elimList", "obj", "rowShift",
+  // "boundCode", "colStart", "rowIdx", "value"), "params" (the bytes of
+  // PresolveParams before msgBuffer), "originalRows", "originalCols", and the
+  // two LPs, each as fields "original.<member>" and "reduced.<member>". A
+  // reader takes a state with exactly the fields of its own version and
+  // refuses any other.
+  std::string saveState() const;
+  void restoreState(std::string_view saved);
 
  private:
   struct State;

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "cpp/presolver_state.hpp"
 #include "cpp/validate.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
@@ -167,34 +168,6 @@ const char* toString(Outcome outcome) {
   return "unknown";
 }
 
-// Everything one presolve leaves for postsolve: the original LP, the
-// parameter block and every array the library keeps its records in. The
-// library's arrays (obj and the records) hold the minimisation.
-struct Presolver::State {
-  Options options;
-  Outcome outcome = Outcome::none;
-  LP original;
-  double sign = 1.0;  // senseSign of the original LP
-  LP reduced;
-  std::vector<int> originalRows, originalCols;
-
-  PresolveParams params{};
-  // The scaleSwitch presolveDriver ran with, and so ts_pstsol's scaleOn: the
-  // records are read the way they were made, whatever the options say now.
-  int scaleSwitch = 0;
-  int n = 0, m = 0;
-  int elimCount = 0;
-  // Over items (columns 1..n, rows n+1..n+m), 1-based through data().
-  std::vector<double> lo, up, scale;
-  std::vector<int> status, elimList;
-  // Over columns and rows.
-  std::vector<double> obj, rowShift;
-  std::vector<int> boundCode;
-  // The column file as permuteInactiveRows left it.
-  std::vector<int> colStart;
-  Area<int> rowIdx;
-  Area<double> value;
-};
 
 Presolver::Presolver(Options options) : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
@@ -207,6 +180,7 @@ const Options& Presolver::options() const { return state_->options; }
 void Presolver::setOptions(Options options) { state_->options = std::move(options); }
 Outcome Presolver::outcome() const { return state_->outcome; }
 const LP& Presolver::reduced() const { return state_->reduced; }
+const LP& Presolver::original() const { return state_->original; }
 const std::vector<int>& Presolver::originalRows() const { return state_->originalRows; }
 const std::vector<int>& Presolver::originalCols() const { return state_->originalCols; }
 
@@ -256,8 +230,9 @@ Outcome Presolver::presolve(const LP& lp) {
   }
   s.colStart = slots<int>(n + 1);
   for (int j = 0; j <= n; ++j) s.colStart[j] = lp.colStart[j] + 1;
-  s.rowIdx = area<int>(matrixCap);
-  s.value = area<double>(matrixCap);
+  // Kept for postsolve (and saved with the state): every entry is set.
+  s.rowIdx = slots<int>(matrixCap, 0);
+  s.value = slots<double>(matrixCap, 0.0);
   for (int p = 0; p < nnz; ++p) {
     s.rowIdx[p] = lp.rowIndex[p] + 1;
     s.value[p] = lp.value[p];

@@ -1,5 +1,6 @@
 #include "clp_bridge.hpp"
 
+#include <ClpEventHandler.hpp>
 #include <ClpSimplex.hpp>
 #include <CoinError.hpp>
 #include <CoinFileIO.hpp>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cerrno>
@@ -254,12 +256,43 @@ SolveStatus verdictOf(const ClpSimplex& model) {
 
 // The second opinion on an infeasible or unbounded verdict: primal simplex on
 // a fresh copy of the LP from CLP's own start, nothing taken from the first run.
-SolveStatus primalFromScratch(const qz::LP& lp) {
+SolveStatus primalFromScratch(const qz::LP& lp, ClpEventHandler* progress) {
   ClpSimplex model;
   loadInto(model, lp);
+  if (progress != nullptr) model.passInEventHandler(progress);
   model.primal();
   return verdictOf(model);
 }
+
+// CLP's progress on stderr, one line whenever the interval has passed since
+// the last line (or since the solve started): the iteration, the objective
+// and the sums of the primal and dual infeasibilities.
+class ProgressLog : public ClpEventHandler {
+ public:
+  explicit ProgressLog(double interval)
+      : interval_(interval), start_(std::chrono::steady_clock::now()), last_(start_) {}
+  ProgressLog(const ProgressLog&) = default;
+  ClpEventHandler* clone() const override { return new ProgressLog(*this); }
+
+  int event(Event which) override {
+    if (which != endOfIteration || model_ == nullptr) return -1;
+    const auto now = std::chrono::steady_clock::now();
+    if (std::chrono::duration<double>(now - last_).count() < interval_) return -1;
+    last_ = now;
+    std::fprintf(stderr,
+                 "clp         %.1f s, iteration %d, objective %.12e, primal infeasibility %.3e, "
+                 "dual infeasibility %.3e\n",
+                 std::chrono::duration<double>(now - start_).count(), model_->numberIterations(),
+                 model_->objectiveValue(), model_->sumPrimalInfeasibilities(),
+                 model_->sumDualInfeasibilities());
+    std::fflush(stderr);
+    return -1;
+  }
+
+ private:
+  double interval_;
+  std::chrono::steady_clock::time_point start_, last_;
+};
 
 std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
   std::string text = std::string(kind) + " " + std::to_string(index);
@@ -354,8 +387,27 @@ MpsModel readMps(const std::string& path) {
   return model;
 }
 
-void writeMps(const std::string& path, const qz::LP& lp, const std::string& name,
-              const std::vector<std::string>& rowNames, const std::vector<std::string>& colNames) {
+void writeMps(const std::string& path, const qz::LP& model, const std::string& name,
+              const std::vector<std::string>& rowNames, const std::vector<std::string>& modelColNames,
+              const MpsWriteOptions& options) {
+  // The constant as the cost of a column fixed at 1, appended behind the others.
+  const bool constantColumn = !options.constantColumn.empty() && model.objOffset != 0.0;
+  qz::LP withConstant;
+  std::vector<std::string> namesWithConstant;
+  if (constantColumn) {
+    withConstant = model;
+    withConstant.numCols += 1;
+    withConstant.colStart.push_back(withConstant.colStart.back());
+    withConstant.cost.push_back(model.objOffset);
+    withConstant.colLower.push_back(1.0);
+    withConstant.colUpper.push_back(1.0);
+    if (!withConstant.integer.empty()) withConstant.integer.push_back(0);
+    withConstant.objOffset = 0.0;
+    namesWithConstant = modelColNames;
+    namesWithConstant.push_back(options.constantColumn);
+  }
+  const qz::LP& lp = constantColumn ? withConstant : model;
+  const std::vector<std::string>& colNames = constantColumn ? namesWithConstant : modelColNames;
   const int n = lp.numCols, m = lp.numRows;
   std::vector<int> lengths(n);
   for (int j = 0; j < n; ++j) lengths[j] = lp.colStart[j + 1] - lp.colStart[j];
@@ -380,7 +432,7 @@ void writeMps(const std::string& path, const qz::LP& lp, const std::string& name
     if (rc != 0) throw cannotWrite(handler.first().empty() ? "CoinMpsIO failed" : handler.first());
   };
   try {
-    if (lp.sense == qz::Sense::minimise) {
+    if (lp.sense == qz::Sense::minimise || !options.objsenseSection) {
       // writeMps appends ".gz" itself.
       errno = 0;
       written(io.writeMps(gzip ? path.substr(0, path.size() - 3).c_str() : path.c_str(),
@@ -421,17 +473,28 @@ const char* toString(SolveStatus status) {
     case SolveStatus::unbounded: return "unbounded";
     case SolveStatus::failed: return "failed";
     case SolveStatus::disputed: return "disputed";
+    case SolveStatus::stopped: return "stopped at the time limit";
   }
   return "unknown";
 }
 
 SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCols,
-                  const std::vector<qz::BasisStatus>* startRows) {
+                  const std::vector<qz::BasisStatus>* startRows, const SolveOptions& options) {
   const int n = lp.numCols, m = lp.numRows;
   if (n == 0 || m == 0) return solveWithoutCLP(lp);
 
+  const auto start = std::chrono::steady_clock::now();
+  // The time left of the limit, at least a little so that CLP stops at once.
+  auto secondsLeft = [&] {
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::max(1e-3, options.timeLimit - spent);
+  };
+  ProgressLog progress(options.progressSeconds);
   ClpSimplex model;
   loadInto(model, lp);
+  if (options.progressSeconds >= 0) model.passInEventHandler(&progress);
+  if (options.timeLimit > 0) model.setMaximumSeconds(secondsLeft());
   if (startCols != nullptr && startRows != nullptr && static_cast<int>(startCols->size()) == n &&
       static_cast<int>(startRows->size()) == m) {
     double* x = model.primalColumnSolution();
@@ -446,19 +509,23 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
   }
   model.dual();
   int iterations = model.numberIterations();
+  bool timedOut = options.timeLimit > 0 && model.status() == 3;
   // A primal pass from the final basis on the unscaled problem removes the
   // small violations the scaled solve leaves on hard models.
-  if (model.status() == 0 || model.status() == 3 || model.status() == 4) {
+  if (!timedOut && (model.status() == 0 || model.status() == 3 || model.status() == 4)) {
     model.scaling(0);
+    if (options.timeLimit > 0) model.setMaximumSeconds(secondsLeft());
     model.primal();
     iterations += model.numberIterations();
+    timedOut = options.timeLimit > 0 && model.status() == 3;
   }
 
   SolveResult res;
   res.iterations = iterations;
-  res.status = verdictOf(model);
+  res.status = timedOut ? SolveStatus::stopped : verdictOf(model);
   if (res.status == SolveStatus::infeasible || res.status == SolveStatus::unbounded) {
-    const SolveStatus second = primalFromScratch(lp);
+    const SolveStatus second =
+        primalFromScratch(lp, options.progressSeconds >= 0 ? &progress : nullptr);
     if (second != res.status) {
       res.dispute = std::string("dual simplex: ") + toString(res.status) +
                     ", primal simplex from scratch: " + toString(second);
@@ -509,26 +576,30 @@ WarmStart warmStart(const qz::LP& lp, const qz::Solution& start) {
 
 bool Verification::passed(double tol) const {
   return primalInfeasibility <= tol && activityError <= tol && dualResidual <= tol &&
-         dualSignViolation <= tol && basicCount == expectedBasic;
+         dualSignViolation <= tol && (!basisChecked || basicCount == expectedBasic);
 }
 
 std::string Verification::summary() const {
-  char text[400];
-  std::snprintf(text, sizeof text,
-                "primal %.1e%s%s, activity %.1e, d=c-A'y %.1e%s%s, dual signs %.1e%s%s, basic %d/%d",
-                primalInfeasibility, primalWhere.empty() ? "" : " at ", primalWhere.c_str(),
-                activityError, dualResidual, dualWhere.empty() ? "" : " at ", dualWhere.c_str(),
-                dualSignViolation, signWhere.empty() ? "" : " at ", signWhere.c_str(), basicCount,
-                expectedBasic);
-  return text;
+  auto figure = [](const char* what, double value, const std::string& where) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %.1e", what, value);
+    return where.empty() ? std::string(text) : text + (" at " + where);
+  };
+  return figure("primal", primalInfeasibility, primalWhere) + ", " +
+         figure("activity", activityError, "") + ", " +
+         figure("d=c-A'y", dualResidual, dualWhere) + ", " +
+         figure("dual signs", dualSignViolation, signWhere) + ", " +
+         (basisChecked ? "basic " + std::to_string(basicCount) + "/" + std::to_string(expectedBasic)
+                       : std::string("basis not known"));
 }
 
 Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
                     const std::vector<std::string>* rowNames,
-                    const std::vector<std::string>* colNames) {
+                    const std::vector<std::string>* colNames, bool checkBasis) {
   const int n = lp.numCols, m = lp.numRows;
   Verification v;
   v.expectedBasic = m;
+  v.basisChecked = checkBasis;
   if (static_cast<int>(s.x.size()) != n || static_cast<int>(s.rowActivity.size()) != m ||
       static_cast<int>(s.rowDual.size()) != m || static_cast<int>(s.reducedCost.size()) != n ||
       static_cast<int>(s.colStatus.size()) != n || static_cast<int>(s.rowStatus.size()) != m)
@@ -545,8 +616,8 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
   // upper bound (the other way round in a maximisation), 0 away from both and
   // for a basic item; any sign when the item sits on both.
   const double sense = lp.sense == qz::Sense::maximise ? -1.0 : 1.0;
-  auto signViolation = [tol, sense](double value, double lower, double upper, double d,
-                                    bool basic, bool byValue = false) {
+  auto signViolation = [tol, sense, checkBasis](double value, double lower, double upper,
+                                                double d, bool basic, bool byValue = false) {
     const double dual = sense * d;
     const bool atLower = std::isfinite(lower) && value - lower <= tol * (1 + std::fabs(lower));
     const bool atUpper = std::isfinite(upper) && upper - value <= tol * (1 + std::fabs(upper));
@@ -554,6 +625,13 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
     if (atLower && atUpper) return 0.0;
     if (atLower) return std::max(0.0, -dual);
     if (atUpper) return std::max(0.0, dual);
+    // Without a basis the solution need not be a vertex (an interior-point
+    // one stops near its bounds): between its bounds an item's dual counts
+    // times its distance to the bound the dual's sign belongs to.
+    if (!checkBasis && dual > 0 && std::isfinite(lower))
+      return dual * std::min(1.0, value - lower);
+    if (!checkBasis && dual < 0 && std::isfinite(upper))
+      return -dual * std::min(1.0, upper - value);
     return std::fabs(dual);
   };
 
@@ -576,7 +654,7 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
           v.primalWhere, item);
     const double residual = std::fabs(s.reducedCost[j] - (lp.cost[j] - aty[j]));
     track(residual / (1 + std::fabs(lp.cost[j]) + atyScale[j]), v.dualResidual, v.dualWhere, item);
-    const bool basic = s.colStatus[j] == qz::BasisStatus::basic;
+    const bool basic = checkBasis && s.colStatus[j] == qz::BasisStatus::basic;
     track(signViolation(s.x[j], lp.colLower[j], lp.colUpper[j], s.reducedCost[j], basic) /
               (1 + std::fabs(lp.cost[j])),
           v.dualSignViolation, v.signWhere, item);
@@ -591,7 +669,7 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
           v.primalWhere, item);
     track(std::fabs(s.rowActivity[i] - activity[i]) / (1 + std::fabs(activity[i])),
           v.activityError, v.activityWhere, item);
-    const bool basic = s.rowStatus[i] == qz::BasisStatus::basic;
+    const bool basic = checkBasis && s.rowStatus[i] == qz::BasisStatus::basic;
     track(signViolation(activity[i], lp.rowLower[i], lp.rowUpper[i], s.rowDual[i], basic),
           v.dualSignViolation, v.signWhere, item);
     track(signViolation(activity[i], lp.rowLower[i], lp.rowUpper[i], s.rowDual[i], basic, true),

@@ -30,16 +30,30 @@ struct MpsModel {
 // line number.
 MpsModel readMps(const std::string& path);
 
-// Writes an LP as MPS (the objective constant as a right-hand side on the
-// objective row, an OBJSENSE section for a maximisation), gzipped when path
-// ends in ".gz". Throws std::runtime_error when the file cannot be written.
+// How writeMps puts down what MPS readers disagree on.
+struct MpsWriteOptions {
+  // Readers take a right-hand side r on the objective row with opposite
+  // signs (CoinUtils and CLP as the constant -r, GLPK as +r). With a name
+  // here, a non-zero objective constant is written as the cost of a column
+  // of that name, fixed at 1 and in no row, which every reader takes alike;
+  // with an empty name it is written as such a right-hand side.
+  std::string constantColumn;
+  // An OBJSENSE section for a maximisation; GLPK's reader does not know the
+  // section (glpsol --max then says it).
+  bool objsenseSection = true;
+};
+
+// Writes an LP as MPS, gzipped when path ends in ".gz". Throws
+// std::runtime_error when the file cannot be written.
 void writeMps(const std::string& path, const qz::LP& lp, const std::string& name,
-              const std::vector<std::string>& rowNames, const std::vector<std::string>& colNames);
+              const std::vector<std::string>& rowNames, const std::vector<std::string>& colNames,
+              const MpsWriteOptions& options = {});
 
 // disputed: CLP found the LP infeasible or unbounded, and a second,
 // independent run did not confirm it (SolveResult::dispute says what each run
 // found). No verdict is given then.
-enum class SolveStatus { optimal, infeasible, unbounded, failed, disputed };
+// stopped: CLP stopped at the time limit.
+enum class SolveStatus { optimal, infeasible, unbounded, failed, disputed, stopped };
 const char* toString(SolveStatus status);
 
 struct SolveResult {
@@ -62,8 +76,17 @@ struct SolveResult {
 // verdict is taken from one run: an infeasible or unbounded result is
 // repeated by primal simplex on a fresh copy of the LP, from CLP's own start
 // basis, and stands only when both runs agree (else the result is disputed).
+//
+// With options: a time limit for the whole solve, and CLP's progress (its
+// iteration, objective and infeasibilities) as one line on stderr whenever
+// progressSeconds have passed since the last one.
+struct SolveOptions {
+  double timeLimit = 0.0;         // seconds; 0: none
+  double progressSeconds = -1.0;  // below 0: no progress lines; 0: every iteration
+};
 SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCols = nullptr,
-                  const std::vector<qz::BasisStatus>* startRows = nullptr);
+                  const std::vector<qz::BasisStatus>* startRows = nullptr,
+                  const SolveOptions& options = {});
 
 // Primal simplex on lp, started from the basis and the values of a full
 // solution (scaling off): how many iterations the solution's basis is away
@@ -90,6 +113,7 @@ struct Verification {
   double valueSignViolation = 0.0;
   int basicCount = 0;
   int expectedBasic = 0;  // numRows
+  bool basisChecked = true;
   // Where each largest violation is ("row 12 (R0012)"), empty when it is 0.
   std::string primalWhere, activityWhere, dualWhere, signWhere, valueSignWhere;
   bool passed(double tol) const;
@@ -98,8 +122,13 @@ struct Verification {
 
 // tol: primal values within tol (relative) of a bound are at that bound.
 // Item names are used in the *Where texts when given.
+// Without checkBasis (a solution whose basis is not known) every item counts
+// as nonbasic for the dual signs, the dual of an item between its bounds
+// counts times its distance to the bound of the dual's sign (at most 1: the
+// complementarity of a solution that is no vertex, such as an interior-point
+// one), and the basis size is not checked.
 Verification verify(const qz::LP& lp, const qz::Solution& solution, double tol,
                     const std::vector<std::string>* rowNames = nullptr,
-                    const std::vector<std::string>* colNames = nullptr);
+                    const std::vector<std::string>* colNames = nullptr, bool checkBasis = true);
 
 }  // namespace qzclp

@@ -1,7 +1,10 @@
-// qzpresolve: presolve an MPS model, solve it with CLP and check the answer.
+// qzpresolve: presolve an MPS model, solve it with CLP or hand the reduced
+// model to any LP solver, and map that solver's answer back.
 //
-//   qzpresolve solve MODEL.mps[.gz] [options]
-//   qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [options]
+//   qzpresolve solve MODEL.mps[.gz] [--write-solution FILE] [options]
+//   qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [--state STATE] [options]
+//   qzpresolve postsolve --state STATE --solution REDUCED.sol [-o FULL.sol] [MODEL] [options]
+//   qzpresolve stats MODEL.mps[.gz] [options]
 //   qzpresolve --version | --help | COMMAND --help
 //
 // solve prints the full solution after the check, as two tables in the
@@ -10,40 +13,59 @@
 // most 100 columns and 100 rows; --solution and --no-solution decide. A
 // maximisation (OBJSENSE MAX, or --max) is reported in its own sense.
 //
-// Exit status: 0 success (for solve: a verified optimum), 1 no verified
-// optimum (presolve or CLP found the model infeasible, presolve ran out of
-// room, CLP failed or its runs disagreed, or the check failed), 2 usage or
-// input error, 3 an unbounded objective.
+// With --json every command prints one JSON object on stdout and nothing
+// else there (its schema is in the README).
+//
+// Exit status: 0 success (for solve and postsolve: a verified optimum), 1 no
+// verified optimum (presolve or the solver found the model infeasible,
+// presolve ran out of room, CLP failed, stopped or its runs disagreed, or the
+// check failed), 2 usage or input error, 3 an unbounded objective.
 #include <ClpConfig.h>
 #include <CoinError.hpp>
 #include <CoinUtilsConfig.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "clp_bridge.hpp"
+#include "model_stats.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
+#include "solution_file.hpp"
+#include "state_file.hpp"
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 const char* const kSynopsis =
     "usage: qzpresolve solve MODEL.mps[.gz] [options]\n"
-    "       qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [options]\n"
+    "       qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [--state STATE] [options]\n"
+    "       qzpresolve postsolve --state STATE --solution REDUCED.sol [-o FULL.sol] [MODEL]\n"
+    "                            [options]\n"
+    "       qzpresolve stats MODEL.mps[.gz] [options]\n"
     "       qzpresolve --version\n"
     "       qzpresolve [COMMAND] --help\n"
     "\n"
     "commands:\n"
     "  solve             presolve, solve the reduced model with CLP, postsolve, and\n"
     "                    check the solution against the model\n"
-    "  presolve          presolve and write the reduced model as MPS\n";
+    "  presolve          presolve and write the reduced model as MPS, and with\n"
+    "                    --state what postsolve needs\n"
+    "  postsolve         map another solver's solution of the reduced model back to\n"
+    "                    the model and check it there\n"
+    "  stats             sizes, bound types, nonzeros per row and column, and the\n"
+    "                    ranges of the magnitudes of a model\n";
 
 const char* const kSolveSynopsis =
     "usage: qzpresolve solve MODEL.mps[.gz] [options]\n"
@@ -53,57 +75,112 @@ const char* const kSolveSynopsis =
     "signs, basis size). The solution is printed in the model's names and sense.\n";
 
 const char* const kPresolveSynopsis =
-    "usage: qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [options]\n"
+    "usage: qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [--state STATE] [options]\n"
     "\n"
     "Presolves the model and writes the reduced model as MPS (gzipped when the name\n"
-    "ends in .gz), in the model's names and objective sense.\n";
+    "ends in .gz), in the model's names and objective sense. A non-zero objective\n"
+    "constant is the cost of an extra column fixed at 1 (QZ_OBJ_CONSTANT), which\n"
+    "every MPS reader takes alike. With --state, the state file holds everything\n"
+    "postsolve needs; it is written to a temporary file and renamed.\n";
+
+const char* const kPostsolveSynopsis =
+    "usage: qzpresolve postsolve --state STATE --solution REDUCED.sol [-o FULL.sol] [MODEL]\n"
+    "                            [options]\n"
+    "\n"
+    "Reads a solution of the reduced model that presolve --state wrote (GLPK's\n"
+    "glpsol -w format, items by position, or the qzpresolve text format, items by\n"
+    "name), maps it back to the model and checks it there. Without a basis in the\n"
+    "file the values and duals are mapped and checked, and the basis is said to be\n"
+    "unknown. With MODEL, the state must be of that model.\n";
+
+const char* const kStatsSynopsis =
+    "usage: qzpresolve stats MODEL.mps[.gz] [options]\n"
+    "\n"
+    "Prints what a modeller checks before solving: the sizes, the kinds of bounds\n"
+    "of the rows and columns, the nonzeros per row and column, and the ranges of\n"
+    "the magnitudes of the entries, costs and bounds.\n";
 
 const char* const kCommonOptions =
     "  --max, --min      maximise or minimise, whatever the model's OBJSENSE section\n"
     "                    says (default: as the model says, else minimise)\n"
     "  --strict          refuse a model with integer columns (default: take its LP\n"
     "                    relaxation, and say so)\n"
-    "  --mask N          enabled reductions (bit mask, default 383)\n"
-    "  --bound-mode M    0 keep bounds, 1 tighten, 2 relax (default 0)\n"
+    "  --procedures N    enabled reductions (bit mask, default 383); also --mask N\n"
+    "  --bound-mode M    keep, tighten or relax bounds (or 0, 1, 2; default keep)\n"
     "  --no-scaling      do not scale the reduced problem\n"
-    "  --quiet           print neither the library's messages nor the MPS reader's\n";
+    "  --time-limit S    stop CLP after S seconds (solve)\n"
+    "  --log             print the library's messages (the default, on stderr with\n"
+    "                    --json)\n"
+    "  --quiet           print neither the library's messages nor the MPS reader's,\n"
+    "                    nor CLP's progress\n"
+    "  --json            print one JSON object on stdout and nothing else there\n";
 
 const char* const kHelpOption = "  -h, --help        print this help\n";
 
 const char* const kSolveOptions =
     "  --solution        print every column and row of the solution (the default\n"
     "                    for models of at most 100 columns and 100 rows)\n"
-    "  --no-solution     do not print the solution\n";
+    "  --no-solution     do not print the solution\n"
+    "  --write-solution FILE  write the full solution to FILE\n"
+    "  --format F        the format of that file: text (default) or glpk\n"
+    "  --progress S      CLP's progress on stderr every S seconds (default 5; 0:\n"
+    "                    every iteration), unless --quiet\n";
 
 const char* const kPresolveOptions =
-    "  -o FILE           the file the reduced model is written to\n";
+    "  -o FILE           the file the reduced model is written to\n"
+    "  --state FILE      the state file for postsolve\n"
+    "  --no-objsense     write a maximisation without its OBJSENSE section (for\n"
+    "                    readers without it, as GLPK's: solve with glpsol --max)\n";
+
+const char* const kPostsolveOptions =
+    "  --state FILE      the state file presolve wrote\n"
+    "  --solution FILE   the solution of the reduced model\n"
+    "  --format F        its format, glpk or text (default: by its first line)\n"
+    "  -o FILE           write the full solution to FILE\n"
+    "  --output-format F the format of that file (default: as the solution's)\n";
 
 // The exit code of a model whose objective is unbounded.
 constexpr int kExitUnbounded = 3;
 
 const char* const kExitStatus =
     "exit status:\n"
-    "  0  solve: a verified optimum; presolve: the reduced model is written\n"
-    "  1  no verified optimum: presolve or CLP found the model infeasible, presolve\n"
-    "     ran out of room, CLP failed or its runs disagreed, or the check failed\n"
+    "  0  success (solve, postsolve: a verified optimum; presolve: files written)\n"
+    "  1  no verified optimum: presolve or the solver found the model infeasible,\n"
+    "     presolve ran out of room, CLP failed, stopped or its runs disagreed, or the\n"
+    "     check failed\n"
     "  2  usage or input error: a bad option, a missing or malformed file, a model\n"
-    "     that is no linear program, a file that cannot be written\n"
+    "     that is no linear program, a file that cannot be written, a state file\n"
+    "     that is truncated, corrupted or of another model or version\n"
     "  3  the objective is unbounded (the dual is infeasible), proved by presolve\n"
-    "     or by CLP\n";
+    "     or by the solver\n";
+
+const char* commandSynopsis(const std::string& command) {
+  if (command == "solve") return kSolveSynopsis;
+  if (command == "presolve") return kPresolveSynopsis;
+  if (command == "postsolve") return kPostsolveSynopsis;
+  if (command == "stats") return kStatsSynopsis;
+  return nullptr;
+}
 
 // The help of one command, or of the tool (command empty).
 void printHelp(std::FILE* to, const std::string& command) {
-  if (command == "solve") {
-    std::fprintf(to, "%s\noptions:\n%s%s%s\n%s", kSolveSynopsis, kCommonOptions, kSolveOptions,
-                 kHelpOption, kExitStatus);
-  } else if (command == "presolve") {
-    std::fprintf(to, "%s\noptions:\n%s%s%s\n%s", kPresolveSynopsis, kPresolveOptions,
-                 kCommonOptions, kHelpOption, kExitStatus);
-  } else {
-    std::fprintf(to, "%s\noptions of both commands:\n%s%s\noptions of solve:\n%s\n"
-                 "options of presolve:\n%s\n%s",
-                 kSynopsis, kCommonOptions, kHelpOption, kSolveOptions, kPresolveOptions,
+  const char* synopsis = commandSynopsis(command);
+  if (synopsis != nullptr) {
+    const char* own = command == "solve"       ? kSolveOptions
+                      : command == "presolve"  ? kPresolveOptions
+                      : command == "postsolve" ? kPostsolveOptions
+                                               : "";
+    std::fprintf(to, "%s\noptions:\n%s%s%s%s\n%s", synopsis, own, kCommonOptions, kHelpOption,
+                 command == "postsolve"
+                     ? "postsolve takes the sense and the options of presolve (--max, --min,\n"
+                       "--strict, --procedures, --bound-mode, --no-scaling) from the state file.\n"
+                     : "",
                  kExitStatus);
+  } else {
+    std::fprintf(to, "%s\noptions of every command:\n%s%s\noptions of solve:\n%s\n"
+                 "options of presolve:\n%s\noptions of postsolve:\n%s\n%s",
+                 kSynopsis, kCommonOptions, kHelpOption, kSolveOptions, kPresolveOptions,
+                 kPostsolveOptions, kExitStatus);
   }
 }
 
@@ -118,18 +195,27 @@ constexpr double kTolerance = 1e-6;
 // Models up to this many columns and rows get their solution printed unless
 // --no-solution is given.
 constexpr int kSolutionPrintLimit = 100;
+// The name of the reduced model's column that carries the objective constant
+// (with a number behind it when the model has a column of that name).
+constexpr const char* kConstantColumn = "QZ_OBJ_CONSTANT";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 struct Args {
-  std::string command, model, output;
+  std::string command, model, output, state, solution, writeSolution;
   qz::Options options;
   bool quiet = false;
   bool strict = false;
+  bool json = false;
+  bool log = false;
+  bool objsense = true;
+  double timeLimit = 0.0;
+  double progressSeconds = 5.0;  // CLP's progress line this often on a long solve
   std::optional<bool> printSolution;  // empty: decided by the model's size
   std::optional<qz::Sense> sense;     // empty: as the model says
+  std::optional<qzclp::SolutionFormat> format, outputFormat;
 };
 
 int parseInt(const std::string& flag, const std::string& text) {
@@ -140,36 +226,99 @@ int parseInt(const std::string& flag, const std::string& text) {
   return static_cast<int>(v);
 }
 
+qzclp::SolutionFormat parseFormat(const std::string& flag, const std::string& text) {
+  const auto format = qzclp::parseSolutionFormat(text);
+  if (!format) throw UsageError(flag + ": '" + text + "' is neither glpk nor text");
+  return *format;
+}
+
+bool isCommand(const std::string& word) { return commandSynopsis(word) != nullptr; }
+
 Args parseArgs(int argc, char** argv) {
   Args a;
   a.command = argv[1];
-  if (a.command != "solve" && a.command != "presolve")
-    throw UsageError("unknown command '" + a.command + "'");
+  if (!isCommand(a.command)) throw UsageError("unknown command '" + a.command + "'");
+  const bool postsolve = a.command == "postsolve";
+  auto only = [&](const std::string& arg, std::initializer_list<const char*> commands) {
+    for (const char* c : commands)
+      if (a.command == c) return;
+    std::string list;
+    for (const char* c : commands) list += (list.empty() ? "" : " and ") + std::string(c);
+    throw UsageError(arg + " belongs to " + list);
+  };
+  // The first option of presolve given to postsolve, which takes them all
+  // from the state file.
+  std::string presolveOption;
   for (int k = 2; k < argc; ++k) {
     const std::string arg = argv[k];
+    if (presolveOption.empty() &&
+        (arg == "--mask" || arg == "--procedures" || arg == "--bound-mode" ||
+         arg == "--no-scaling" || arg == "--max" || arg == "--min" || arg == "--strict"))
+      presolveOption = arg;
     auto value = [&]() -> std::string {
       if (k + 1 >= argc) throw UsageError(arg + " needs a value");
       return argv[++k];
     };
-    if (arg == "--mask") {
+    if (arg == "--mask" || arg == "--procedures") {
       a.options.procedureMask = parseInt(arg, value());
     } else if (arg == "--bound-mode") {
-      const int mode = parseInt(arg, value());
-      if (mode < 0 || mode > 2) throw UsageError("--bound-mode: " + std::to_string(mode) +
-                                                 " is not 0, 1 or 2");
-      a.options.boundMode = static_cast<qz::BoundMode>(mode);
+      const std::string mode = value();
+      if (mode == "keep" || mode == "0")
+        a.options.boundMode = qz::BoundMode::keep;
+      else if (mode == "tighten" || mode == "1")
+        a.options.boundMode = qz::BoundMode::tighten;
+      else if (mode == "relax" || mode == "2")
+        a.options.boundMode = qz::BoundMode::relax;
+      else
+        throw UsageError("--bound-mode: '" + mode + "' is not keep, tighten or relax (0, 1 or 2)");
     } else if (arg == "--no-scaling") {
       a.options.scaling = false;
     } else if (arg == "--quiet") {
       a.quiet = true;
+    } else if (arg == "--log") {
+      a.log = true;
+    } else if (arg == "--json") {
+      a.json = true;
+    } else if (arg == "--time-limit") {
+      const std::string text = value();
+      char* end = nullptr;
+      a.timeLimit = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(a.timeLimit) || a.timeLimit <= 0)
+        throw UsageError("--time-limit: '" + text + "' is not a positive number of seconds");
+    } else if (arg == "--progress") {
+      only(arg, {"solve"});
+      const std::string text = value();
+      char* end = nullptr;
+      a.progressSeconds = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(a.progressSeconds) ||
+          a.progressSeconds < 0)
+        throw UsageError("--progress: '" + text + "' is not a number of seconds");
     } else if (arg == "--max" || arg == "--min") {
       a.sense = arg == "--max" ? qz::Sense::maximise : qz::Sense::minimise;
     } else if (arg == "--strict") {
       a.strict = true;
+    } else if (arg == "--solution" && postsolve) {
+      a.solution = value();
     } else if (arg == "--solution" || arg == "--no-solution") {
-      if (a.command != "solve") throw UsageError(arg + " belongs to solve");
+      only(arg, {"solve"});
       a.printSolution = arg == "--solution";
+    } else if (arg == "--write-solution") {
+      only(arg, {"solve"});
+      a.writeSolution = value();
+    } else if (arg == "--format") {
+      only(arg, {"solve", "postsolve"});
+      a.format = parseFormat(arg, value());
+    } else if (arg == "--output-format") {
+      only(arg, {"postsolve"});
+      a.outputFormat = parseFormat(arg, value());
+    } else if (arg == "--state") {
+      only(arg, {"presolve", "postsolve"});
+      a.state = value();
+    } else if (arg == "--no-objsense") {
+      only(arg, {"presolve"});
+      a.objsense = false;
     } else if (arg == "-o") {
+      only(arg, {"presolve", "postsolve"});
       a.output = value();
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError("unknown option '" + arg + "'");
@@ -179,24 +328,69 @@ Args parseArgs(int argc, char** argv) {
       throw UsageError("more than one model given ('" + a.model + "', '" + arg + "')");
     }
   }
-  if (a.model.empty()) throw UsageError("no model given");
+  if (a.model.empty() && !postsolve) throw UsageError("no model given");
   if (a.command == "presolve" && a.output.empty()) throw UsageError("presolve needs -o FILE");
-  if (a.command == "solve" && !a.output.empty()) throw UsageError("-o belongs to presolve");
+  if (postsolve && a.state.empty()) throw UsageError("postsolve needs --state FILE");
+  if (postsolve && a.solution.empty()) throw UsageError("postsolve needs --solution FILE");
+  if (postsolve && !presolveOption.empty())
+    throw UsageError(presolveOption + ": postsolve takes the sense and the options of presolve "
+                     "from the state file");
+  if (!a.writeSolution.empty() && !a.format) a.format = qzclp::SolutionFormat::text;
+  if (a.format && a.command == "solve" && a.writeSolution.empty())
+    throw UsageError("--format needs --write-solution FILE");
   return a;
 }
 
 class Clock {
  public:
-  // Milliseconds since the last call (or construction).
+  // Seconds since the last call (or construction).
   double lap() {
     const auto now = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+    const double s = std::chrono::duration<double>(now - last_).count();
     last_ = now;
-    return ms;
+    return s;
   }
 
  private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// What a command reports: lines with a 12-character tag on stdout, or, with
+// --json, one object printed at the end. The times of the phases go into both.
+class Report {
+ public:
+  Report(const std::string& command, bool json) : json_(json) { object_["command"] = command; }
+  bool json() const { return json_; }
+  // A line "tag         text" (not with --json).
+  void say(const char* tag, const std::string& text) const {
+    if (json_) return;
+    std::string line = tag;
+    line.resize(std::max<std::size_t>(12, line.size() + 1), ' ');
+    std::printf("%s%s\n", line.c_str(), text.c_str());
+  }
+  Json& operator[](const char* key) { return object_[key]; }
+  // The seconds a phase took ("read_state": "read state 0.42 ms" on the line).
+  void time(const char* phase, double seconds) {
+    object_["times"][phase] = seconds;
+    std::string name = phase;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    char text[32];
+    std::snprintf(text, sizeof text, " %.2f ms", seconds * 1e3);
+    times_ += (times_.empty() ? "" : ", ") + name + text;
+  }
+  // The times line, and the JSON object with --json.
+  void finish() {
+    say("time", times_);
+    if (json_) std::printf("%s\n", object_.dump().c_str());
+  }
+
+ private:
+  bool json_;
+  // The keys every command has come first, in this order.
+  Json object_ = {{"command", nullptr}, {"status", nullptr},  {"objective", nullptr},
+                  {"original", nullptr}, {"reduced", nullptr}, {"times", Json::object()},
+                  {"checks", Json::object()}};
+  std::string times_;
 };
 
 // Tables printed one under the other with shared column widths: every
@@ -246,6 +440,12 @@ std::string number(double v) {
   return text;
 }
 
+std::string scientific(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12e", v);
+  return text;
+}
+
 const char* statusText(qz::BasisStatus status) {
   switch (status) {
     case qz::BasisStatus::basic: return "basic";
@@ -278,6 +478,10 @@ std::string sizes(const qz::LP& lp) {
          std::to_string(nonzeros(lp)) + " nonzeros";
 }
 
+Json sizesJson(const qz::LP& lp) {
+  return Json{{"rows", lp.numRows}, {"columns", lp.numCols}, {"nonzeros", nonzeros(lp)}};
+}
+
 // "rows 166 (-139), columns 321 (-151), nonzeros 1563 (-931)".
 std::string reduction(const qz::LP& model, const qz::LP& reduced) {
   auto part = [](const char* what, int before, int after) {
@@ -290,10 +494,23 @@ std::string reduction(const qz::LP& model, const qz::LP& reduced) {
          part("nonzeros", nonzeros(model), nonzeros(reduced));
 }
 
-int run(const Args& a) {
-  Clock clock;
+// The library's message lines: on stdout, or on stderr with --json (whose
+// stdout holds the object only), unless --quiet.
+qz::Options withLog(const Args& a) {
+  qz::Options options = a.options;
+  if (a.quiet || (a.json && !a.log)) return options;
+  std::FILE* to = a.json ? stderr : stdout;
+  options.log = [to](std::string_view line) {
+    std::fprintf(to, "%.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  return options;
+}
+
+// Reads the model with the sense of --max/--min, and takes the LP relaxation
+// of a model with integer columns (presolve would round their bounds).
+qzclp::MpsModel readModel(const Args& a, Report& report, Clock& clock) {
   qzclp::MpsModel model = qzclp::readMps(a.model);
-  const double readMs = clock.lap();
+  report.time("read", clock.lap());
   if (a.sense) model.lp.sense = *a.sense;
   const long integers = std::count_if(model.lp.integer.begin(), model.lp.integer.end(),
                                       [](char flag) { return flag != 0; });
@@ -302,89 +519,379 @@ int run(const Args& a) {
   if (integers > 0 && a.strict)
     throw std::runtime_error(a.model + ": " + integerColumns +
                              ", and --strict takes linear programs only");
-  std::printf("model       %s: %s%s\n", model.name.c_str(), sizes(model.lp).c_str(),
-              model.lp.sense == qz::Sense::maximise ? ", maximise" : "");
+  report.say("model", model.name + ": " + sizes(model.lp) +
+                          (model.lp.sense == qz::Sense::maximise ? ", maximise" : ""));
+  report["model"] = model.name;
+  report["sense"] = model.lp.sense == qz::Sense::maximise ? "maximise" : "minimise";
+  report["original"] = sizesJson(model.lp);
+  Json notes = Json::array();
   if (integers > 0) {
-    // Presolve would round the bounds of integer columns: the relaxation goes
-    // in without its integer flags.
-    std::printf("note        %s taken as continuous: the LP relaxation is %s\n",
-                integerColumns.c_str(), a.command == "solve" ? "solved" : "presolved");
+    const std::string note = integerColumns + " taken as continuous: the LP relaxation is " +
+                             (a.command == "solve" ? "solved" : "presolved");
+    report.say("note", note);
+    notes.push_back(note);
     model.lp.integer.clear();
   }
-  if (!model.crossedBound.empty()) std::printf("note        %s\n", model.crossedBound.c_str());
+  if (!model.crossedBound.empty()) {
+    report.say("note", model.crossedBound);
+    notes.push_back(model.crossedBound);
+  }
+  if (!notes.empty()) report["notes"] = notes;
+  return model;
+}
 
-  qz::Options options = a.options;
-  if (!a.quiet) options.log = [](std::string_view line) {
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+// Presolve's verdict when there is nothing to solve: said, and the exit code.
+int presolveVerdict(qz::Outcome outcome, const qz::LP& lp, Report& report) {
+  if (outcome == qz::Outcome::unbounded) {
+    report.say("presolve", std::string("unbounded: the objective has no ") +
+                               (lp.sense == qz::Sense::maximise ? "upper" : "lower") +
+                               " bound (the dual is infeasible)");
+    report["status"] = "unbounded";
+  } else {
+    report.say("presolve", qz::toString(outcome));
+    report["status"] = qz::toString(outcome);
+  }
+  report["objective"] = nullptr;
+  report.finish();
+  return outcome == qz::Outcome::unbounded ? kExitUnbounded : 1;
+}
+
+Json checksJson(const qzclp::Verification& v, bool passed) {
+  Json checks{{"passed", passed},
+              {"primal_infeasibility", v.primalInfeasibility},
+              {"activity_error", v.activityError},
+              {"dual_residual", v.dualResidual},
+              {"dual_sign_violation", v.dualSignViolation},
+              {"basis_known", v.basisChecked}};
+  if (v.basisChecked) {
+    checks["basic"] = v.basicCount;
+    checks["expected_basic"] = v.expectedBasic;
+  }
+  return checks;
+}
+
+// Checks a full solution against the model and says so; true when it passed.
+bool check(const qz::LP& lp, const std::vector<std::string>& rowNames,
+           const std::vector<std::string>& colNames, const qz::Solution& full, bool basisKnown,
+           Report& report, Clock& clock) {
+  const qzclp::Verification v =
+      qzclp::verify(lp, full, kTolerance, &rowNames, &colNames, basisKnown);
+  report.time("verify", clock.lap());
+  const bool ok = v.passed(kTolerance);
+  report.say("verify", std::string(ok ? "ok" : "FAILED") + ": " + v.summary());
+  report["checks"] = checksJson(v, ok);
+  return ok;
+}
+
+// A full solution as a solution file's items.
+qzclp::SolutionData solutionData(const qz::Solution& full, bool basisKnown) {
+  qzclp::SolutionData d;
+  d.status = "optimal";
+  d.basisKnown = basisKnown;
+  d.objective = full.objective;
+  d.colValue = full.x;
+  d.colDual = full.reducedCost;
+  d.rowValue = full.rowActivity;
+  d.rowDual = full.rowDual;
+  d.colStatus = full.colStatus;
+  d.rowStatus = full.rowStatus;
+  return d;
+}
+
+// A name for the constant's column that no column of the model has.
+std::string constantColumnName(const std::vector<std::string>& colNames) {
+  const std::unordered_set<std::string> taken(colNames.begin(), colNames.end());
+  std::string name = kConstantColumn;
+  for (int k = 1; taken.count(name) != 0; ++k) name = kConstantColumn + std::to_string(k);
+  return name;
+}
+
+int runStats(const Args& a) {
+  Clock clock;
+  Report report(a.command, a.json);
+  const qzclp::MpsModel model = readModel(a, report, clock);
+  const qzclp::ModelStats s = qzclp::modelStats(model.lp);
+  report.time("stats", clock.lap());
+  auto range = [](const qzclp::Range& r) {
+    return r.count == 0 ? std::string("none")
+                        : std::to_string(r.count) + " in [" + number(r.min) + ", " +
+                              number(r.max) + "]";
   };
-  qz::Presolver presolver(options);
+  auto counts = [](const qzclp::Counts& c) {
+    char mean[32];
+    std::snprintf(mean, sizeof mean, "%.2f", c.mean);
+    return std::to_string(c.min) + " to " + std::to_string(c.max) + ", mean " + mean + ", " +
+           std::to_string(c.empty) + " empty, " + std::to_string(c.singletons) + " singletons";
+  };
+  report.say("rows", std::to_string(s.equalityRows) + " equality, " +
+                         std::to_string(s.upperRows) + " at most, " + std::to_string(s.lowerRows) +
+                         " at least, " + std::to_string(s.rangedRows) + " ranged, " +
+                         std::to_string(s.freeRows) + " free");
+  report.say("columns", std::to_string(s.fixedColumns) + " fixed, " +
+                            std::to_string(s.boxedColumns) + " boxed, " +
+                            std::to_string(s.lowerColumns) + " lower bound only, " +
+                            std::to_string(s.upperColumns) + " upper bound only, " +
+                            std::to_string(s.freeColumns) + " free, " +
+                            std::to_string(s.integerColumns) + " integer");
+  report.say("per row", "nonzeros " + counts(s.perRow));
+  report.say("per column", "nonzeros " + counts(s.perColumn));
+  report.say("matrix", "|a| " + range(s.matrix));
+  report.say("costs", "|c| " + range(s.costs));
+  report.say("bounds", "columns " + range(s.columnBounds) + "; rows " + range(s.rowBounds));
+  report.say("constant", number(s.objectiveConstant));
+  auto rangeJson = [](const qzclp::Range& r) {
+    return Json{{"count", r.count}, {"min", r.min}, {"max", r.max}};
+  };
+  auto countsJson = [](const qzclp::Counts& c) {
+    return Json{{"min", c.min}, {"max", c.max}, {"mean", c.mean}, {"empty", c.empty},
+                {"singletons", c.singletons}};
+  };
+  report["status"] = "read";
+  report["objective"] = nullptr;
+  report["stats"] = Json{
+      {"rows", {{"equality", s.equalityRows}, {"at_most", s.upperRows}, {"at_least", s.lowerRows},
+                {"ranged", s.rangedRows}, {"free", s.freeRows}}},
+      {"columns", {{"fixed", s.fixedColumns}, {"boxed", s.boxedColumns},
+                   {"lower_only", s.lowerColumns}, {"upper_only", s.upperColumns},
+                   {"free", s.freeColumns}, {"integer", s.integerColumns}}},
+      {"per_row", countsJson(s.perRow)},
+      {"per_column", countsJson(s.perColumn)},
+      {"matrix", rangeJson(s.matrix)},
+      {"costs", rangeJson(s.costs)},
+      {"column_bounds", rangeJson(s.columnBounds)},
+      {"row_bounds", rangeJson(s.rowBounds)},
+      {"objective_constant", s.objectiveConstant}};
+  report["checks"] = Json::object();
+  report.finish();
+  return 0;
+}
+
+int runPresolveOrSolve(const Args& a) {
+  Clock clock;
+  Report report(a.command, a.json);
+  qzclp::MpsModel model = readModel(a, report, clock);
+  qz::Presolver presolver(withLog(a));
   clock.lap();
   const qz::Outcome outcome = presolver.presolve(model.lp);
-  const double presolveMs = clock.lap();
-  if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
-    if (outcome == qz::Outcome::unbounded)
-      std::printf("presolve    unbounded: the objective has no %s bound (the dual is infeasible)\n",
-                  model.lp.sense == qz::Sense::maximise ? "upper" : "lower");
-    else
-      std::printf("presolve    %s\n", qz::toString(outcome));
-    std::printf("time        read %.2f ms, presolve %.2f ms\n", readMs, presolveMs);
-    return outcome == qz::Outcome::unbounded ? kExitUnbounded : 1;
-  }
+  report.time("presolve", clock.lap());
+  if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty)
+    return presolveVerdict(outcome, model.lp, report);
   const qz::LP& reduced = presolver.reduced();
-  std::printf("presolve    %s\n", reduction(model.lp, reduced).c_str());
+  report.say("presolve", reduction(model.lp, reduced));
+  report["reduced"] = sizesJson(reduced);
 
   if (a.command == "presolve") {
     std::vector<std::string> rowNames, colNames;
     for (int i : presolver.originalRows()) rowNames.push_back(model.rowNames[i]);
     for (int j : presolver.originalCols()) colNames.push_back(model.colNames[j]);
-    qzclp::writeMps(a.output, reduced, model.name, rowNames, colNames);
-    const double writeMs = clock.lap();
-    std::printf("written     %s\n", a.output.c_str());
-    std::printf("time        read %.2f ms, presolve %.2f ms, write %.2f ms\n", readMs, presolveMs,
-                writeMs);
+    qzclp::MpsWriteOptions write;
+    write.constantColumn = constantColumnName(model.colNames);
+    write.objsenseSection = a.objsense;
+    qzclp::writeMps(a.output, reduced, model.name, rowNames, colNames, write);
+    report.say("written", a.output);
+    Json files{{"reduced", a.output}};
+    if (reduced.objOffset != 0.0) {
+      report.say("constant", "column " + write.constantColumn + " carries the objective constant " +
+                                 number(reduced.objOffset));
+      report["constant_column"] = write.constantColumn;
+    } else {
+      write.constantColumn.clear();
+    }
+    if (!a.state.empty()) {
+      qzclp::ToolState state;
+      state.modelName = model.name;
+      state.constantColumn = write.constantColumn;
+      state.objsenseSection = a.objsense;
+      state.rowNames = model.rowNames;
+      state.colNames = model.colNames;
+      state.presolver = presolver.saveState();
+      qzclp::writeStateFile(a.state, state);
+      report.say("state", a.state);
+      files["state"] = a.state;
+    }
+    report.time("write", clock.lap());
+    report["status"] = qz::toString(outcome);
+    report["objective"] = nullptr;
+    report["files"] = files;
+    report["checks"] = Json::object();
+    report.finish();
     return 0;
   }
 
-  const qzclp::SolveResult solved = qzclp::solve(reduced);
-  const double solveMs = clock.lap();
+  qzclp::SolveOptions solveOptions;
+  solveOptions.timeLimit = a.timeLimit;
+  if (!a.quiet) solveOptions.progressSeconds = a.progressSeconds;
+  const qzclp::SolveResult solved = qzclp::solve(reduced, nullptr, nullptr, solveOptions);
+  report.time("solve", clock.lap());
+  report["iterations"] = solved.iterations;
   if (solved.status != qzclp::SolveStatus::optimal) {
     // No objective: an infeasible or unbounded LP has none worth printing.
-    std::printf("solve       %s after %d CLP iterations\n", qzclp::toString(solved.status),
-                solved.iterations);
+    report.say("solve", std::string(qzclp::toString(solved.status)) + " after " +
+                            std::to_string(solved.iterations) + " CLP iterations");
     if (solved.status == qzclp::SolveStatus::disputed)
-      std::printf("solve       CLP runs disagree: %s\n", solved.dispute.c_str());
-    std::printf("time        read %.2f ms, presolve %.2f ms, solve %.2f ms\n", readMs, presolveMs,
-                solveMs);
+      report.say("solve", "CLP runs disagree: " + solved.dispute);
+    report["status"] = solved.status == qzclp::SolveStatus::stopped
+                           ? "stopped"
+                           : qzclp::toString(solved.status);
+    report["objective"] = nullptr;
+    report.finish();
     return solved.status == qzclp::SolveStatus::unbounded ? kExitUnbounded : 1;
   }
   if (outcome == qz::Outcome::empty)
-    std::printf("solve       nothing left to solve, objective %.12e\n", solved.objective);
+    report.say("solve", "nothing left to solve, objective " + scientific(solved.objective));
   else
-    std::printf("solve       optimal after %d CLP iterations, objective %.12e\n",
-                solved.iterations, solved.objective);
+    report.say("solve", "optimal after " + std::to_string(solved.iterations) +
+                            " CLP iterations, objective " + scientific(solved.objective));
   const qz::Solution full = presolver.postsolve(solved.solution);
-  const double postsolveMs = clock.lap();
-  std::printf("objective   %.12e\n", full.objective);
-  const qzclp::Verification check =
-      qzclp::verify(model.lp, full, kTolerance, &model.rowNames, &model.colNames);
-  const double verifyMs = clock.lap();
-  const bool ok = check.passed(kTolerance);
-  std::printf("verify      %s: %s\n", ok ? "ok" : "FAILED", check.summary().c_str());
+  report.time("postsolve", clock.lap());
+  report.say("objective", scientific(full.objective));
+  report["objective"] = full.objective;
+  const bool ok = check(model.lp, model.rowNames, model.colNames, full, true, report, clock);
+  report["status"] = ok ? "optimal" : "unverified";
+  if (!a.writeSolution.empty()) {
+    qzclp::SolutionLayout layout{model.name, &model.lp, model.rowNames, model.colNames, ""};
+    qzclp::writeSolution(a.writeSolution, layout, solutionData(full, true), *a.format);
+    report.say("written", a.writeSolution);
+    report["files"] = Json{{"solution", a.writeSolution}};
+  }
   const bool small =
       model.lp.numCols <= kSolutionPrintLimit && model.lp.numRows <= kSolutionPrintLimit;
-  if (a.printSolution.value_or(small)) printSolution(model, full);
-  std::printf("time        read %.2f ms, presolve %.2f ms, solve %.2f ms, postsolve %.2f ms, "
-              "verify %.2f ms\n",
-              readMs, presolveMs, solveMs, postsolveMs, verifyMs);
+  if (!a.json && a.printSolution.value_or(small))
+    printSolution(model, full);
+  report.finish();
   return ok ? 0 : 1;
 }
 
-// An error line on stderr: everything on one line.
-int fail(const std::string& text, int code) {
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!(a[k] == b[k] || (std::isnan(a[k]) && std::isnan(b[k])))) return false;
+  return true;
+}
+
+// The first way a model differs from the one a state was made of; empty when
+// it is the same model.
+std::string differenceTo(const qzclp::MpsModel& model, const qz::LP& original,
+                         const qzclp::ToolState& state) {
+  const qz::LP& lp = model.lp;
+  if (model.name != state.modelName)
+    return "the model is '" + model.name + "', the state is of '" + state.modelName + "'";
+  if (lp.numRows != original.numRows || lp.numCols != original.numCols)
+    return "the model has " + std::to_string(lp.numRows) + " rows and " +
+           std::to_string(lp.numCols) + " columns, the state's " +
+           std::to_string(original.numRows) + " and " + std::to_string(original.numCols);
+  for (int i = 0; i < lp.numRows; ++i)
+    if (model.rowNames[i] != state.rowNames[i])
+      return "row " + std::to_string(i) + " is '" + model.rowNames[i] + "', the state's '" +
+             state.rowNames[i] + "'";
+  for (int j = 0; j < lp.numCols; ++j)
+    if (model.colNames[j] != state.colNames[j])
+      return "column " + std::to_string(j) + " is '" + model.colNames[j] + "', the state's '" +
+             state.colNames[j] + "'";
+  if (lp.colStart != original.colStart || lp.rowIndex != original.rowIndex ||
+      !sameValues(lp.value, original.value))
+    return "the matrix differs";
+  if (!sameValues(lp.cost, original.cost) || lp.objOffset != original.objOffset)
+    return "the objective differs";
+  if (!sameValues(lp.colLower, original.colLower) || !sameValues(lp.colUpper, original.colUpper))
+    return "the column bounds differ";
+  if (!sameValues(lp.rowLower, original.rowLower) || !sameValues(lp.rowUpper, original.rowUpper))
+    return "the row bounds differ";
+  return "";
+}
+
+int runPostsolve(const Args& a) {
+  Clock clock;
+  Report report(a.command, a.json);
+  const qzclp::ToolState state = qzclp::readStateFile(a.state);
+  qz::Presolver presolver(withLog(a));
+  try {
+    presolver.restoreState(state.presolver);
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(a.state + ": " + e.what());
+  }
+  const qz::LP& original = presolver.original();
+  const qz::LP& reduced = presolver.reduced();
+  if (static_cast<int>(state.rowNames.size()) != original.numRows ||
+      static_cast<int>(state.colNames.size()) != original.numCols)
+    throw std::runtime_error(a.state + ": " + std::to_string(state.rowNames.size()) +
+                             " row names and " + std::to_string(state.colNames.size()) +
+                             " column names for a model of " + std::to_string(original.numRows) +
+                             " rows and " + std::to_string(original.numCols) + " columns");
+  report.time("read_state", clock.lap());
+  report.say("model", state.modelName + ": " + sizes(original) +
+                          (original.sense == qz::Sense::maximise ? ", maximise" : ""));
+  report.say("reduced", sizes(reduced));
+  report["model"] = state.modelName;
+  report["sense"] = original.sense == qz::Sense::maximise ? "maximise" : "minimise";
+  report["original"] = sizesJson(original);
+  report["reduced"] = sizesJson(reduced);
+  if (!a.model.empty()) {
+    const qzclp::MpsModel model = qzclp::readMps(a.model);
+    const std::string difference = differenceTo(model, original, state);
+    if (!difference.empty())
+      throw std::runtime_error(a.state + ": not the state of " + a.model + " (" + difference +
+                               ")");
+    report.time("read_model", clock.lap());
+  }
+
+  qzclp::SolutionLayout layout{state.modelName, &reduced, {}, {}, state.constantColumn};
+  for (int i : presolver.originalRows()) layout.rowNames.push_back(state.rowNames[i]);
+  for (int j : presolver.originalCols()) layout.colNames.push_back(state.colNames[j]);
+  const qzclp::SolutionData in = qzclp::readSolution(a.solution, layout, a.format);
+  report.time("read_solution", clock.lap());
+  report.say("solution", a.solution + ": " + in.status +
+                             (in.basisKnown ? "" : ", the basis is not known"));
+  if (in.status != "optimal") {
+    report["status"] = in.status;
+    report["objective"] = nullptr;
+    report.finish();
+    return in.status == "unbounded" ? kExitUnbounded : 1;
+  }
+  qz::ReducedSolution rs;
+  rs.x = in.colValue;
+  rs.reducedCost = in.colDual;
+  rs.rowDual = in.rowDual;
+  rs.colStatus = in.colStatus;
+  rs.rowStatus = in.rowStatus;
+  if (!in.basisKnown) {
+    // Any consistent basis will do for the mapping: the rows' slacks.
+    std::fill(rs.colStatus.begin(), rs.colStatus.end(), qz::BasisStatus::atLower);
+    std::fill(rs.rowStatus.begin(), rs.rowStatus.end(), qz::BasisStatus::basic);
+  }
+  const qz::Solution full = presolver.postsolve(rs);
+  report.time("postsolve", clock.lap());
+  report.say("objective", scientific(full.objective));
+  report["objective"] = full.objective;
+  report["basis_known"] = in.basisKnown;
+  if (!in.basisKnown) report.say("basis", "not known: the solution has no basis");
+  const bool ok =
+      check(original, state.rowNames, state.colNames, full, in.basisKnown, report, clock);
+  report["status"] = ok ? "optimal" : "unverified";
+  if (!a.output.empty()) {
+    const qzclp::SolutionFormat format =
+        a.outputFormat.value_or(a.format.value_or(in.format));
+    qzclp::SolutionLayout fullLayout{state.modelName, &original, state.rowNames, state.colNames,
+                                     ""};
+    qzclp::writeSolution(a.output, fullLayout, solutionData(full, in.basisKnown), format);
+    report.say("written", a.output);
+    report["files"] = Json{{"solution", a.output}};
+  }
+  report.finish();
+  return ok ? 0 : 1;
+}
+
+// An error line on stderr: everything on one line. With --json also the
+// object {"status": "error", "error": ...} on stdout.
+int fail(const std::string& text, int code, bool json) {
   std::string line = text;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "qzpresolve: %s\n", line.c_str());
+  if (json)
+    std::printf("%s\n", Json{{"status", "error"}, {"error", line}}
+                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                            .c_str());
   return code;
 }
 
@@ -405,30 +912,35 @@ int main(int argc, char** argv) {
     return 0;
   }
   // COMMAND --help wins over whatever else is on the line.
-  if (first == "solve" || first == "presolve")
-    for (int k = 2; k < argc; ++k)
-      if (std::string(argv[k]) == "--help" || std::string(argv[k]) == "-h") {
-        printHelp(stdout, first);
-        return 0;
-      }
+  bool json = false;
+  for (int k = 2; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (isCommand(first) && (arg == "--help" || arg == "-h")) {
+      printHelp(stdout, first);
+      return 0;
+    }
+    json = json || arg == "--json";
+  }
   Args args;
   try {
     args = parseArgs(argc, argv);
-    return run(args);
+    if (args.command == "stats") return runStats(args);
+    if (args.command == "postsolve") return runPostsolve(args);
+    return runPresolveOrSolve(args);
   } catch (const UsageError& e) {
-    return fail(std::string(e.what()) + " (see qzpresolve --help)", 2);
+    return fail(std::string(e.what()) + " (see qzpresolve --help)", 2, json);
   } catch (const std::invalid_argument& e) {
     // A model CoinMpsIO read but the presolver refuses.
-    return fail(args.model + ": " + e.what(), 2);
+    return fail(args.model + ": " + e.what(), 2, json);
   } catch (const std::runtime_error& e) {
-    return fail(e.what(), 2);
+    return fail(e.what(), 2, json);
   } catch (const CoinError& e) {
     // Anything CoinUtils or CLP throws that the bridge did not turn into a
     // runtime_error.
-    return fail(e.className() + "::" + e.methodName() + ": " + e.message(), 2);
+    return fail(e.className() + "::" + e.methodName() + ": " + e.message(), 2, json);
   } catch (const std::exception& e) {
-    return fail(std::string("internal error: ") + e.what(), 1);
+    return fail(std::string("internal error: ") + e.what(), 1, json);
   } catch (...) {
-    return fail("internal error: an exception of unknown type", 1);
+    return fail("internal error: an exception of unknown type", 1, json);
   }
 }

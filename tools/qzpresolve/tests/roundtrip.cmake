@@ -5,8 +5,9 @@
 #
 # The written file must hold the reduced problem in the model's sense (its
 # sizes are the ones presolve reported, and the reduction presolve reported
-# is the difference to the model's sizes) and solve, verified, to the
-# objective of the original model within 1e-9 relative.
+# is the difference to the model's sizes, plus the column that carries a
+# non-zero objective constant) and solve, verified, to the objective of the
+# original model within 1e-9 relative.
 foreach(var TOOL MODEL REDUCED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "roundtrip.cmake needs -D${var}=...")
@@ -80,13 +81,19 @@ if(NOT summary MATCHES "^rows ${number}, columns ${number}, nonzeros ${number}$"
 endif()
 set(reduced ${CMAKE_MATCH_1} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5})
 set(changes ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_6})
+set(extra 0 0 0)
+if(presolved MATCHES "\nconstant    column [^ \n]+ carries the objective constant ")
+  set(extra 0 1 0)
+endif()
 foreach(k RANGE 2)
   list(GET model ${k} before)
   list(GET reduced ${k} after)
   list(GET changes ${k} change)
   list(GET written ${k} in_file)
+  list(GET extra ${k} added)
   math(EXPR expected "${before} + ${change}")
-  if(NOT expected EQUAL after OR NOT in_file EQUAL after)
+  math(EXPR expected_in_file "${after} + ${added}")
+  if(NOT expected EQUAL after OR NOT in_file EQUAL expected_in_file)
     message(FATAL_ERROR "presolve reported '${summary}' for '${model}', the written file has '${written}'")
   endif()
 endforeach()

@@ -1,0 +1,463 @@
+// The tool's files: the state file of `presolve --state` and the solution
+// files postsolve reads and writes (GLPK's glpsol -w format and the tool's
+// own text format). Good files read back to what was written; every broken
+// one is refused with one line naming the file and the fault.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "solution_file.hpp"
+#include "state_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A file of the running test's own (ctest runs the tests side by side) in
+// the build tree.
+fs::path scratch(const std::string& name) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string folder = std::string(test->test_suite_name()) + "." + test->name();
+  std::replace(folder.begin(), folder.end(), '/', '-');
+  const fs::path dir = fs::path(QZ_TOOL_FILES_WORK_DIR) / folder;
+  fs::create_directories(dir);
+  return dir / name;
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+// The error a call throws ("" when it throws none).
+std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------- state file
+
+qzclp::ToolState sampleState() {
+  qzclp::ToolState s;
+  s.modelName = "SAMPLE";
+  s.constantColumn = "QZ_OBJ_CONSTANT";
+  s.objsenseSection = false;
+  s.rowNames = {"R1", "R2", "A ROW WITH BLANKS"};
+  s.colNames = {"X", "Y"};
+  s.presolver = std::string("QZSTATE1\0\x01\xff bytes", 18);
+  return s;
+}
+
+// Bytes of a state file, and the helpers that edit them as the format says:
+// the header is 20 bytes (magic, u32 version, u64 length), the last 8 the
+// FNV-1a hash of all before.
+std::uint64_t fnv1a(const std::string& data) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : data) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string little(std::uint64_t v, int bytes) {
+  std::string out;
+  for (int k = 0; k < bytes; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
+  return out;
+}
+
+// A state file of the payload, well framed and with a right checksum.
+std::string framed(const std::string& payload) {
+  std::string out = "QZPSTATE" + little(1, 4) + little(payload.size(), 8) + payload;
+  return out + little(fnv1a(out), 8);
+}
+
+std::string payloadOf(const std::string& file) { return file.substr(20, file.size() - 28); }
+
+TEST(StateFile, ReadsBackWhatItWrote) {
+  const fs::path file = scratch("state.qzs");
+  const qzclp::ToolState s = sampleState();
+  qzclp::writeStateFile(file.string(), s);
+  const qzclp::ToolState back = qzclp::readStateFile(file.string());
+  EXPECT_EQ(back.modelName, s.modelName);
+  EXPECT_EQ(back.constantColumn, s.constantColumn);
+  EXPECT_EQ(back.objsenseSection, s.objsenseSection);
+  EXPECT_EQ(back.rowNames, s.rowNames);
+  EXPECT_EQ(back.colNames, s.colNames);
+  EXPECT_EQ(back.presolver, s.presolver);
+  // The helpers above frame a file as the writer does.
+  const std::string bytes = readFile(file);
+  EXPECT_EQ(framed(payloadOf(bytes)), bytes);
+}
+
+TEST(StateFile, EveryTruncationAndEveryChangedByteIsRefused) {
+  const fs::path file = scratch("state.qzs");
+  qzclp::writeStateFile(file.string(), sampleState());
+  const std::string good = readFile(file);
+  const fs::path broken = scratch("broken.qzs");
+  for (std::size_t size = 0; size < good.size(); ++size) {
+    writeFile(broken, good.substr(0, size));
+    EXPECT_NE(errorOf([&] { qzclp::readStateFile(broken.string()); }), "") << "size " << size;
+  }
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    std::string bytes = good;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    writeFile(broken, bytes);
+    EXPECT_NE(errorOf([&] { qzclp::readStateFile(broken.string()); }), "") << "byte " << at;
+  }
+}
+
+struct StateFault {
+  std::string name;
+  std::function<std::string(const std::string& good)> bytes;
+  std::string error;  // what the message must hold after "PATH: "
+};
+
+void PrintTo(const StateFault& f, std::ostream* os) { *os << f.name; }
+
+std::vector<StateFault> stateFaults() {
+  // A payload whose parts are given one by one: name, constant column,
+  // flags, row names, column names, presolver bytes.
+  auto payload = [](std::uint64_t flags, std::uint32_t rowCount, const std::string& tail) {
+    return little(6, 4) + "SAMPLE" + little(0, 4) + little(flags, 1) + little(rowCount, 4) + tail;
+  };
+  return {
+      {"empty", [](const std::string&) { return std::string(); },
+       "not a qzpresolve state file (no magic word \"QZPSTATE\" at its start)"},
+      {"another_magic", [](const std::string& g) { return "QZSTATE1" + g.substr(8); },
+       "not a qzpresolve state file"},
+      {"cut_in_the_header", [](const std::string& g) { return g.substr(0, 15); },
+       "truncated: 15 bytes, less than a header"},
+      {"another_version",
+       [](const std::string& g) { return g.substr(0, 8) + little(2, 4) + g.substr(12); },
+       "state format version 2, this build reads version 1"},
+      {"cut_in_the_payload", [](const std::string& g) { return g.substr(0, g.size() - 9); },
+       "truncated: "},
+      {"bytes_behind_the_end", [](const std::string& g) { return g + "more"; },
+       "4 bytes past the end the header announces"},
+      {"changed_payload",
+       [](const std::string& g) {
+         std::string b = g;
+         b[24] = static_cast<char>(b[24] ^ 1);
+         return b;
+       },
+       "checksum mismatch (the file is corrupted)"},
+      {"unknown_flags", [=](const std::string&) { return framed(payload(6, 0, "")); },
+       "unknown flags 6"},
+      {"more_names_than_the_file_holds",
+       [=](const std::string&) { return framed(payload(0, 1000000, "")); },
+       "the row names: more than the file holds"},
+      {"name_longer_than_the_file",
+       [=](const std::string&) { return framed(payload(0, 1, little(5000, 4) + "R1")); },
+       "the state is cut short in the row names"},
+      {"no_presolver_state",
+       [=](const std::string&) { return framed(payload(0, 0, little(0, 4))); },
+       "the state is cut short in the presolver's state"},
+      {"bytes_behind_the_presolver_state",
+       [=](const std::string&) {
+         return framed(payload(0, 0, little(0, 4) + little(2, 8) + "ab" + "extra"));
+       },
+       "bytes behind the presolver's state"},
+  };
+}
+
+class StateFileFaults : public ::testing::TestWithParam<StateFault> {};
+
+TEST_P(StateFileFaults, NamesTheFault) {
+  const fs::path file = scratch("state.qzs");
+  qzclp::writeStateFile(file.string(), sampleState());
+  const fs::path broken = scratch(GetParam().name + ".qzs");
+  writeFile(broken, GetParam().bytes(readFile(file)));
+  const std::string error = errorOf([&] { qzclp::readStateFile(broken.string()); });
+  EXPECT_EQ(error.rfind(broken.string() + ": ", 0), 0u) << error;
+  EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StateFileFaults, ::testing::ValuesIn(stateFaults()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(StateFile, MissingFileAndFolderAreNamed) {
+  const fs::path missing = scratch("missing.qzs");
+  EXPECT_EQ(errorOf([&] { qzclp::readStateFile(missing.string()); }),
+            missing.string() + ": no such file");
+  const fs::path folder = scratch("a-folder");
+  fs::create_directories(folder);
+  EXPECT_EQ(errorOf([&] { qzclp::readStateFile(folder.string()); }),
+            folder.string() + ": not a file");
+}
+
+// ------------------------------------------------------------ atomic writes
+
+TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryFile) {
+  const fs::path dir = scratch("atomic");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "out.txt";
+  writeFile(file, "old contents");
+  qzclp::writeFileAtomically(file.string(), "new");
+  EXPECT_EQ(readFile(file), "new");
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    ++entries;
+    EXPECT_EQ(e.path().filename(), "out.txt");
+  }
+  EXPECT_EQ(entries, 1);
+  const fs::path nowhere = dir / "no-such-folder" / "out.txt";
+  EXPECT_EQ(errorOf([&] { qzclp::writeFileAtomically(nowhere.string(), "x"); }),
+            nowhere.string() + ": cannot write the file (No such file or directory)");
+}
+
+// ----------------------------------------------------------- solution files
+
+// min x + 2y over R1: x + y >= 1, FREE: x - y (free), R2: y <= 3, 0 <= x, y.
+// GLPK's files leave out the free row: its row 2 is R2.
+class SolutionFiles : public ::testing::Test {
+ protected:
+  SolutionFiles() {
+    lp_.numRows = 3;
+    lp_.numCols = 2;
+    lp_.colStart = {0, 2, 5};
+    lp_.rowIndex = {0, 1, 0, 1, 2};
+    lp_.value = {1, 1, 1, -1, 1};
+    lp_.cost = {1, 2};
+    lp_.colLower = {0, 0};
+    lp_.colUpper = {kInf, kInf};
+    lp_.rowLower = {1, -kInf, -kInf};
+    lp_.rowUpper = {kInf, kInf, 3};
+    layout_ = {"TINY", &lp_, {"R1", "FREE", "R2"}, {"X", "Y"}, "K"};
+  }
+  qzclp::SolutionData read(const std::string& text,
+                           std::optional<qzclp::SolutionFormat> format = std::nullopt) {
+    const fs::path file = scratch("solution.sol");
+    writeFile(file, text);
+    return qzclp::readSolution(file.string(), layout_, format);
+  }
+  std::string readError(const std::string& text,
+                        std::optional<qzclp::SolutionFormat> format = std::nullopt) {
+    const fs::path file = scratch("solution.sol");
+    writeFile(file, text);
+    const std::string error =
+        errorOf([&] { qzclp::readSolution(file.string(), layout_, format); });
+    const std::string prefix = file.string() + ": ";
+    EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+    return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+  }
+  qz::LP lp_;
+  qzclp::SolutionLayout layout_;
+};
+
+// The optimum x = 1, y = 0: R1 at its lower bound with dual 1, y's reduced
+// cost 1; the constant's column K as glpsol writes it, fixed at 1.
+const char* const kGlpkOptimum =
+    "c Problem:    TINY\n"
+    "c Objective:  obj = 1 (MINimum)\n"
+    "c\n"
+    "s bas 2 3 f f 1\n"
+    "i 1 l 1 1\n"
+    "i 2 b 0 0\n"
+    "j 1 b 1 0\n"
+    "j 2 l 0 1\n"
+    "j 3 s 1 5\n"
+    "e o f\n";
+
+TEST_F(SolutionFiles, GlpkSolutionByPositionWithoutTheFreeRows) {
+  const qzclp::SolutionData s = read(kGlpkOptimum);
+  EXPECT_EQ(s.format, qzclp::SolutionFormat::glpk);
+  EXPECT_EQ(s.status, "optimal");
+  EXPECT_TRUE(s.basisKnown);
+  EXPECT_EQ(s.colValue, (std::vector<double>{1, 0}));
+  EXPECT_EQ(s.colDual, (std::vector<double>{0, 1}));
+  // R1 and R2 from the file; the free row at its activity x - y, basic.
+  EXPECT_EQ(s.rowValue, (std::vector<double>{1, 1, 0}));
+  EXPECT_EQ(s.rowDual, (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(s.rowStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::atLower,
+                                                        qz::BasisStatus::basic,
+                                                        qz::BasisStatus::basic}));
+  EXPECT_EQ(s.colStatus[0], qz::BasisStatus::basic);
+  EXPECT_EQ(s.colStatus[1], qz::BasisStatus::atLower);
+}
+
+TEST_F(SolutionFiles, GlpkInteriorSolutionHasNoBasis) {
+  const qzclp::SolutionData s = read(
+      "s ipt 2 2 o 1\ni 1 1 1\ni 2 0 0\nj 1 1 0\nj 2 1e-9 1\ne o f\n");
+  EXPECT_FALSE(s.basisKnown);
+  EXPECT_EQ(s.status, "optimal");
+  EXPECT_EQ(s.colValue, (std::vector<double>{1, 1e-9}));
+}
+
+qzclp::SolutionData sampleSolution(bool basisKnown) {
+  qzclp::SolutionData s;
+  s.basisKnown = basisKnown;
+  s.objective = 1.0 / 3.0;
+  s.colValue = {1.0 / 3.0, 0};
+  s.colDual = {0, -0.1};
+  s.colStatus = {qz::BasisStatus::basic, qz::BasisStatus::atLower};
+  s.rowValue = {1.0 / 3.0, 1.0 / 3.0, 0};
+  s.rowDual = {1e-300, 0, 0};
+  s.rowStatus = {qz::BasisStatus::atLower, qz::BasisStatus::basic, qz::BasisStatus::basic};
+  return s;
+}
+
+// Both formats, with and without a basis, read back exactly what was
+// written (the GLPK one through its free-row reconstruction, which gives the
+// same activity here).
+TEST_F(SolutionFiles, WrittenSolutionsReadBackExactly) {
+  for (const auto format : {qzclp::SolutionFormat::text, qzclp::SolutionFormat::glpk}) {
+    for (const bool basis : {true, false}) {
+      SCOPED_TRACE(std::string(qzclp::toString(format)) + (basis ? ", basis" : ", no basis"));
+      const fs::path file = scratch("written.sol");
+      qzclp::SolutionLayout layout = layout_;
+      layout.constantColumn.clear();
+      const qzclp::SolutionData s = sampleSolution(basis);
+      qzclp::writeSolution(file.string(), layout, s, format);
+      const qzclp::SolutionData back = qzclp::readSolution(file.string(), layout, std::nullopt);
+      EXPECT_EQ(back.format, format);
+      EXPECT_EQ(back.basisKnown, basis);
+      EXPECT_EQ(back.colValue, s.colValue);
+      EXPECT_EQ(back.colDual, s.colDual);
+      EXPECT_EQ(back.rowValue, s.rowValue);
+      EXPECT_EQ(back.rowDual, s.rowDual);
+      ASSERT_TRUE(back.objective);
+      EXPECT_EQ(*back.objective, *s.objective);
+      if (basis) {
+        EXPECT_EQ(back.colStatus, s.colStatus);
+        EXPECT_EQ(back.rowStatus, s.rowStatus);
+      }
+    }
+  }
+}
+
+TEST_F(SolutionFiles, TextSolutionByNameInAnyOrder) {
+  const qzclp::SolutionData s = read(
+      "qzpresolve solution 1\n# a comment\nmodel TINY\nstatus optimal\n\n"
+      "row R2 0 0 basic\ncolumn Y 0 1 lower\nrow FREE 1 0 basic\ncolumn K 1 5 basic\n"
+      "column X 1 0 basic\nrow R1 1 1 lower\n");
+  EXPECT_EQ(s.format, qzclp::SolutionFormat::text);
+  EXPECT_EQ(s.colValue, (std::vector<double>{1, 0}));
+  EXPECT_EQ(s.rowDual, (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(s.rowStatus[0], qz::BasisStatus::atLower);
+}
+
+TEST_F(SolutionFiles, TextWriterRefusesANameWithBlanks) {
+  qzclp::SolutionLayout layout = layout_;
+  layout.rowNames[1] = "FREE ROW";
+  const fs::path file = scratch("blank.sol");
+  EXPECT_NE(errorOf([&] {
+              qzclp::writeSolution(file.string(), layout, sampleSolution(true),
+                                   qzclp::SolutionFormat::text);
+            }).find("the row name 'FREE ROW' has blanks"),
+            std::string::npos);
+}
+
+struct SolutionFault {
+  std::string name;
+  std::string text;
+  std::optional<qzclp::SolutionFormat> format;
+  std::string error;  // the message after "PATH: "
+};
+
+void PrintTo(const SolutionFault& f, std::ostream* os) { *os << f.name; }
+
+const std::string kTextHead = "qzpresolve solution 1\n";
+const std::string kTextItems =
+    "column X 1 0 basic\ncolumn Y 0 1 lower\nrow R1 1 1 lower\nrow FREE 1 0 basic\n"
+    "row R2 0 0 basic\n";
+const std::string kGlpkHead = "s bas 2 2 f f 1\n";
+const std::string kGlpkItems = "i 1 l 1 1\ni 2 b 0 0\nj 1 b 1 0\nj 2 l 0 1\n";
+
+std::vector<SolutionFault> solutionFaults() {
+  using F = qzclp::SolutionFormat;
+  return {
+      {"empty", "", std::nullopt, "the file is empty"},
+      {"neither_format", "hello\n", std::nullopt,
+       "line 1: neither a GLPK solution (glpsol -w) nor a qzpresolve solution"},
+      {"text_forced_on_glpk", kGlpkHead + kGlpkItems + "e o f\n", F::text,
+       "line 1: not a qzpresolve solution (its first line is 'qzpresolve solution 1')"},
+      {"text_version_2", "qzpresolve solution 2\n" + kTextItems, std::nullopt,
+       "line 1: format version 2, this build reads version 1"},
+      {"text_unknown_column", kTextHead + "column Z 1 0 basic\n" + kTextItems, std::nullopt,
+       "line 2: unknown column 'Z': the model 'TINY' has no column of that name"},
+      {"text_unknown_row", kTextHead + kTextItems + "row R9 1 0 basic\n", std::nullopt,
+       "line 7: unknown row 'R9': the model 'TINY' has no row of that name"},
+      {"text_item_twice", kTextHead + kTextItems + "column X 1 0 basic\n", std::nullopt,
+       "line 7: column 'X' appears twice"},
+      {"text_item_missing", kTextHead + "column X 1 0 basic\nrow R1 1 1 lower\n", std::nullopt,
+       "no line for column 'Y' (1 columns and 2 rows missing)"},
+      {"text_bad_number", kTextHead + "column X one 0 basic\n", std::nullopt,
+       "line 2: the value 'one' is not a finite number"},
+      {"text_nan", kTextHead + "column X nan 0 basic\n", std::nullopt,
+       "line 2: the value 'nan' is not a finite number"},
+      {"text_bad_status", kTextHead + "column X 1 0 nonbasic\n", std::nullopt,
+       "line 2: 'nonbasic' is not a status (basic, lower, upper, superbasic or -)"},
+      {"text_four_fields", kTextHead + "column X 1 0\n", std::nullopt,
+       "line 2: a column line has 5 fields (column, name, value, reduced cost, status), this "
+       "one 4"},
+      {"text_half_a_basis",
+       kTextHead + "column X 1 0 -\ncolumn Y 0 1 lower\nrow R1 1 1 -\nrow FREE 1 0 -\n"
+                   "row R2 0 0 -\n",
+       std::nullopt, "some items have a status and 4 have '-': the basis is either known or not"},
+      {"text_other_model", kTextHead + "model BIG\n" + kTextItems, std::nullopt,
+       "line 2: the solution is of the model 'BIG', not of 'TINY'"},
+      {"text_unknown_keyword", kTextHead + "colum X 1 0 basic\n", std::nullopt,
+       "line 2: 'colum' starts no line of a qzpresolve solution"},
+      {"glpk_mip", "s mip 2 2 o 1\n", std::nullopt,
+       "line 1: a MIP solution (s mip) has no duals; postsolve needs an LP solution (a basic "
+       "or interior-point one)"},
+      {"glpk_counts", "s bas 3 2 f f 1\n", std::nullopt,
+       "line 1: the solution has 3 rows and 2 columns, the model 'TINY' 2 rows (without free "
+       "rows) and 2 columns (and K for its objective constant)"},
+      {"glpk_no_eof", kGlpkHead + kGlpkItems, std::nullopt, "truncated: no end line 'e o f'"},
+      {"glpk_row_missing", kGlpkHead + "i 1 l 1 1\nj 1 b 1 0\nj 2 l 0 1\ne o f\n", std::nullopt,
+       "no line for row 2 (R2)"},
+      {"glpk_row_twice", kGlpkHead + "i 1 l 1 1\n" + kGlpkItems, std::nullopt,
+       "line 3: row 1 appears twice"},
+      {"glpk_row_outside", kGlpkHead + "i 3 l 1 1\n", std::nullopt,
+       "line 2: row 3 is outside 1..2"},
+      {"glpk_bad_status", kGlpkHead + "i 1 x 1 1\n", std::nullopt,
+       "line 2: 'x' is not a status (b, l, u, f or s)"},
+      {"glpk_fields", kGlpkHead + "i 1 l 1\n", std::nullopt,
+       "line 2: 'i' line with 4 fields, expected 5"},
+      {"glpk_item_before_s", "c\ni 1 l 1 1\n", std::nullopt,
+       "line 2: an 'i' line before the 's' line"},
+      {"glpk_text_after_eof", kGlpkHead + kGlpkItems + "e o f\nj 1 b 1 0\n", std::nullopt,
+       "line 7: text after the end line 'e o f'"},
+      {"glpk_other_problem", "c Problem:    OTHER\n" + kGlpkHead, std::nullopt,
+       "line 1: the solution is of the problem 'OTHER', not of 'TINY'"},
+      {"glpk_other_sense", "c Objective:  obj = 1 (MAXimum)\n" + kGlpkHead, std::nullopt,
+       "line 1: the solution maximises, the model minimises"},
+      {"glpk_no_s_line", "c just a comment\n", std::nullopt,
+       "no 's' line: not a GLPK solution"},
+  };
+}
+
+class SolutionFileFaults : public SolutionFiles,
+                           public ::testing::WithParamInterface<SolutionFault> {};
+
+TEST_P(SolutionFileFaults, NamesTheFaultAndItsLine) {
+  EXPECT_EQ(readError(GetParam().text, GetParam().format), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SolutionFileFaults, ::testing::ValuesIn(solutionFaults()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace

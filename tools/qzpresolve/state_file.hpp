@@ -1,0 +1,46 @@
+// The state file of `qzpresolve presolve --state`: what `qzpresolve
+// postsolve` needs to map a solution of the reduced model back to the model.
+//
+// Format version 1, integers little-endian:
+//   8 bytes  the magic word "QZPSTATE"
+//   u32      format version (1)
+//   u64      length P of the payload in bytes
+//   P bytes  the payload:
+//              the model's name, the name of the reduced model's column
+//              that carries the objective constant (empty: none), each a
+//              u32 length and its bytes;
+//              u8 flags: bit value 1 = the reduced model was written with
+//              an OBJSENSE section;
+//              the model's row names and column names, each a u32 count and
+//              that many strings;
+//              u64 length and the bytes of the presolver's saved state
+//              (qz::Presolver::saveState, its own checked format, which
+//              holds the model, the reduced model and every record of
+//              presolve)
+//   u64      FNV-1a 64-bit hash of every byte before it
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qzclp {
+
+struct ToolState {
+  std::string modelName;
+  std::string constantColumn;
+  bool objsenseSection = true;
+  std::vector<std::string> rowNames, colNames;
+  std::string presolver;
+};
+
+// Writes the state atomically (a temporary file in the target's folder,
+// renamed over it). Throws std::runtime_error when it cannot be written.
+void writeStateFile(const std::string& path, const ToolState& state);
+
+// Reads a state file and checks its frame (magic word, version, length,
+// checksum) and payload. Throws std::runtime_error with one line,
+// "PATH: what is wrong". The presolver's bytes are checked when they are
+// restored.
+ToolState readStateFile(const std::string& path);
+
+}  // namespace qzclp
