@@ -197,8 +197,14 @@ std::vector<Case> netlibCases() {
   const std::map<std::string, double> optima = qzclp::readOptima(dir / "optima.csv");
   for (const auto& [name, file] : qzclp::modelFiles(dir)) {
     const auto optimum = optima.find(name);
-    cases.push_back({name, file,
-                     optimum == optima.end() ? std::nullopt : std::optional(optimum->second)});
+    Case c{name, file, optimum == optima.end() ? std::nullopt : std::optional(optimum->second)};
+    // On the scaled reductions of these two, glpsol's floating-point simplex
+    // reports an optimum whose basic values break their bounds by up to 1e-2
+    // in the reduced model itself (ganges: D0501 at -0.0075, lower bound 0;
+    // its exact simplex, glpsol --exact, finds the true optimum). They go
+    // through GLPK unscaled; CLP's round trip covers them scaled.
+    if (name == "ganges" || name == "greenbea") c.presolveOptions = {"--no-scaling"};
+    cases.push_back(c);
   }
   return cases;
 }
