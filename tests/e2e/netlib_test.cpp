@@ -197,16 +197,21 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
 }
 
 // The library's default reductions (383), the set without the dual checks and
-// the aggregator (231 = 1 + 2 + 4 + 32 + 64 + 128), and every procedure of a
+// the aggregator (231 = 1 + 2 + 4 + 32 + 64 + 128), every procedure of a
 // presolve pass with the optional doubleton rows and the removal of rows whose
-// dual is pinned (4351 = 255 + 4096), in every bound mode.
+// dual is pinned (4351 = 255 + 4096), and every bit there is, the aggregator's
+// dependent rows and sparser included (6143 = 2047 + 4096), in every bound
+// mode. Each is one test named by its mask and mode, so that a run can pick
+// configurations with a filter:
+//   qz_e2e_tests --gtest_filter='*Mask383_Keep:*Mask6143_Tighten'
 INSTANTIATE_TEST_SUITE_P(
     Configs, NetlibRoundTrip,
     ::testing::Values(Config{383, qz::BoundMode::keep}, Config{383, qz::BoundMode::tighten},
                       Config{383, qz::BoundMode::relax}, Config{231, qz::BoundMode::keep},
                       Config{231, qz::BoundMode::tighten}, Config{231, qz::BoundMode::relax},
                       Config{4351, qz::BoundMode::keep}, Config{4351, qz::BoundMode::tighten},
-                      Config{4351, qz::BoundMode::relax}),
+                      Config{4351, qz::BoundMode::relax}, Config{6143, qz::BoundMode::keep},
+                      Config{6143, qz::BoundMode::tighten}, Config{6143, qz::BoundMode::relax}),
     configName);
 
 }  // namespace
