@@ -191,9 +191,12 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  *                       do nothing (the README lists what is built).
  *   boundMode     in    0 keep: a reduction that would only tighten a column's
  *                       bounds is not made (a singleton row of that kind stays
- *                       in the problem); 1 tighten: tightened bounds stay;
- *                       2 relax: bounds the rows imply anyway may be dropped
- *                       (the reductions of this build treat 2 like 1)
+ *                       in the problem); 1 tighten: a singleton row leaves
+ *                       and the bounds it implies stay on its column (bounds
+ *                       the bound check propagates through longer rows are
+ *                       still given back, so that postsolve stays exact);
+ *                       2 relax: as 1, and the bound check drops column
+ *                       bounds the rows imply anyway (the columns get free)
  *   scaleSwitch   in    below 1 switches scaling off, 1 or more allows it.
  *                       This build carries no scaling run: scale stays 1.0
  *                       and the problem keeps its units either way.

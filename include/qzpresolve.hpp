@@ -85,9 +85,11 @@ struct LP {
 enum class BoundMode : int {
   keep = 0,     // columns keep their own bounds; a reduction that would only
                 // tighten them is not made (such a singleton row stays)
-  tighten = 1,  // tightened bounds stay in the reduced LP
-  relax = 2,    // bounds the rows imply anyway are dropped (the columns get
-                // free); the reductions built so far treat it like tighten
+  tighten = 1,  // a singleton row leaves and the bounds it implies stay on
+                // its column; bounds propagated through longer rows are given
+                // back, so that the postsolved duals are exact
+  relax = 2,    // as tighten, and bounds the rows imply anyway are dropped
+                // (the columns get free)
 };
 
 struct Options {

@@ -192,8 +192,10 @@ Outcome Presolver::presolve(const LP& lp) {
   s.m = m;
   const std::int64_t items = std::int64_t{n} + m;
 
-  // Room for the row file behind the column values (2*nnz + 1), for the
-  // aggregator's three copies of the matrix and for its fill.
+  // Room for the row file behind the column values (2*nnz + 1), and for both
+  // aggregator passes: three times the stored count, which the first one
+  // raises by its copies and fill, and the free tails of its files (the
+  // header says more).
   const std::int64_t matrixCap = 6 * std::int64_t{nnz} + 2 * items + 64;
   const std::int64_t rowFileCap = 3 * std::int64_t{nnz} + items + 64;
   if (matrixCap > INT_MAX)

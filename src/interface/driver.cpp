@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aggregator/aggregator.hpp"
 #include "common/arguments.hpp"
 #include "common/message.hpp"
 #include "common/model.hpp"
@@ -48,10 +49,26 @@ namespace {
 //   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
 //   a visited flag per row.
 //   mergedLo, mergedUp (columns): output, the merged-into column's new bounds.
+// In the aggregator pass (between presolve passes; none of the pass's roles
+// lives on across it, the next pass builds everything again):
+//   candList    columns: bucketNext             rows: rowMark
+//   candMark    columns: colNext                rows: rowNext
+//   activeCols  columns: colPrev                rows: rowPrev
+//   colTouched  columns: oldCount               rows: fillCount
+//   work35      columns: aggrCol                rows: aggrRow (the pairs, at
+//               most min(n, m) of them)
+//   work14      candStack (max(n, m) ints): the stack of doubleton rows, then
+//               the previous links of the count buckets
+//   work19      rows: multiplier                work20  rows: rowFlag (int)
+//   work21      rows: actWork (m doubles)
+//   colCount    columns: redStart (the driver writes colCount after the loop)
+//   work10..13  rows: minInf (int), maxInf (int), minAct, maxAct of the
+//               free-column phase, as in a pass
 struct DriverArrays {
   Model md;
   Activity act;
   PassState ps;
+  AggregatorWork aw;
 };
 
 }  // namespace
@@ -94,11 +111,10 @@ void layOutActiveParts(const PresolveParams& p, Model& md) {
   for (int j = 1; j <= md.n; ++j) layOutColumn(p, md, j, [](int) {});
 }
 
-// The steps of the aggregator pass (doubleton aggregation 256, dependent rows
-// 512, sparser 1024) that this build carries: none, so the loop leaves after
-// its first cycle, as it does for a mask without those bits. Likewise the
-// scaling run is not carried: its method counts as 0.
-constexpr int kAggregatorSteps = 0;
+// The working-mask bits that call for an aggregator pass: doubleton
+// aggregation, dependent rows, sparser. The scaling run is not carried by
+// this build: its method counts as 0.
+constexpr int kAggregatorSteps = QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER;
 
 // A column whose bounds meet within fixTol leaves the problem at one value,
 // its upper bound: the shifts of its rows still in the problem and the
@@ -125,9 +141,14 @@ long countRemoved(const Model& md) {
 // aggregator passes within the budget maxPasses. The loop stops when the
 // budget is used up, when a pass removes nothing new, when the aggregator
 // eliminates nothing, or when a result code is set.
-void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& act, double* value,
-                 int rowIdxCap, int colIdxCap) {
+void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int rowIdxCap,
+                 int colIdxCap) {
+  Model& md = arrays.md;
+  PassState& ps = arrays.ps;
+  const Activity& act = arrays.act;
+  AggregatorWork& aw = arrays.aw;
   long removed = 0;
+  bool filesBuilt = false;  // whether a pass has laid out the row file yet
   for (int r = 0;; r += 2) {
     // A mask of 0 or below skips the first presolve pass.
     if (r > 0 || ps.procMask > 0) {
@@ -139,6 +160,7 @@ void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& ac
         sendMessage(p, "Process: presolv");
         md.rowVal = Vec1<double>(value + rf.base + 1);
         presolvePass(p, md, ps, act);
+        filesBuilt = true;
         sendMessage(p, "Presolve done...");
         if (*ps.resultCode != 0) return;
         const long count = countRemoved(md);
@@ -147,9 +169,32 @@ void runMainLoop(PresolveParams& p, Model& md, PassState& ps, const Activity& ac
       }
     }
     if (p.maxPasses <= r + 1 || (ps.procMask & kAggregatorSteps) == 0) return;
-    // The aggregator pass would run here, then: clear bits 32 and 512 of the
-    // private mask, add 2 * aggrEliminated to the removal count, and leave
-    // when it eliminated nothing.
+    sendMessage(p, " ");
+    sendMessage(p, "Process: aggregator");
+    if (!filesBuilt) {
+      // No pass has run: the aggregator still needs the row file, laid out
+      // the way a pass starts.
+      const RowFilePlace rf = rowFilePlace(md, p.numNonzeros);
+      if (roomForPass(rf, p.numNonzeros, rowIdxCap, colIdxCap)) {
+        md.rowVal = Vec1<double>(value + rf.base + 1);
+        buildFiles(p, md, ps, act);
+        filesBuilt = true;
+      }
+    }
+    if (filesBuilt) {
+      aw.procMask = ps.procMask;
+      prepareAggregatorPass(p, md, aw);
+      aggregatorPass(p, md, aw);
+      restoreEqualityShifts(p, md, aw);
+    } else {
+      aggregatorSkipped(p, aw);
+    }
+    sendMessage(p, "Aggregator done...");
+    if (*ps.resultCode != 0) return;
+    // Dependent rows and the bound check run in the first cycle only.
+    ps.procMask &= ~(QZ_PROC_BNDCHK | QZ_PROC_DEPROWS);
+    removed += 2L * p.aggrEliminated;
+    if (p.aggrEliminated < 1) return;
     if (r + 2 >= p.maxPasses) return;
   }
 }
@@ -342,6 +387,29 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.mergedLo = Vec1<double>(mergedLo);
   ps.mergedUp = Vec1<double>(mergedUp);
 
+  AggregatorWork& aw = arrays.aw;
+  aw.rowIdx = {md.rowIdx, rowIdxCap};
+  aw.colVal = {md.colVal, rowIdxCap};
+  aw.colIdx = {md.colIdx, colIdxCap};
+  aw.rowEq = Vec1<int>(rowEq);
+  aw.redStart = Vec1<int>(colCount);
+  aw.bucketNext = ps.candList;
+  aw.rowMark = ps.candList.offset(n);
+  aw.cols.next = ps.candMark;
+  aw.rows.next = ps.candMark.offset(n);
+  aw.cols.prev = ps.activeCols;
+  aw.rows.prev = ps.activeCols.offset(n);
+  aw.oldCount = ps.colTouched;
+  aw.fillCount = ps.colTouched.offset(n);
+  aw.aggrCol = Vec1<int>(work35);
+  aw.aggrRow = aw.aggrCol.offset(n);
+  aw.candStack = Vec1<int>(work14);
+  aw.multiplier = Vec1<double>(work19);
+  aw.rowFlag = IntSlots(work20);
+  aw.actWork = Vec1<double>(work21);
+  aw.act = act;
+  aw.resultCode = resultCode;
+
   for (int k = 1; k <= n + m; ++k) {
     md.scale[k] = 1.0;
     md.status[k] = 0;
@@ -383,7 +451,7 @@ extern "C" QZ_EXPORT void presolveDriver(
 
   if (consistent) {
     ps.procMask = procMask;  // the passes work on this private copy
-    runMainLoop(p, md, ps, act, value, rowIdxCap, colIdxCap);
+    runMainLoop(p, arrays, value, rowIdxCap, colIdxCap);
 
     if (*resultCode == 0 && p.procMask > 0) {
       // Columns the passes left with no room are removed.

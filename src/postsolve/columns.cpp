@@ -103,6 +103,15 @@ void pivotColumn(PostsolveContext& c, int j, int r) {
   if (c.colStatus[j] == -4) sharePartnerBasis(c, j, r, pivot);
 }
 
+// A column substituted out through its equality row r. When r was a
+// doubleton row, the column's bounds moved onto the other column q of the
+// row (boundCode: 4*q plus the flags of the bounds that came from it), and
+// the two share the basis as a column singleton and its partner do.
+void aggregatedColumn(PostsolveContext& c, int j, int r) {
+  pivotColumn(c, j, r);
+  sharePartnerBasis(c, j, r, c.entry(j, r));
+}
+
 // A column fixed by a dual check. When rows were removed with it (they follow
 // it in the list), its cost is zero and it absorbed those rows: it takes the
 // value that keeps them feasible, tightest row first, and becomes basic while
@@ -298,10 +307,12 @@ void restoreColumn(PostsolveContext& c, int t, int j) {
     forcedColumn(c, t, j);
   } else if (s == -4 || s == -10) {
     const int r = pairedRow(c, t);
-    if (r != 0)
-      pivotColumn(c, j, r);
-    else
+    if (r == 0)
       unrecordedColumn(c, j);
+    else if (s == -10)
+      aggregatedColumn(c, j, r);
+    else
+      pivotColumn(c, j, r);
   } else if (s == -6) {
     dualCheckColumn(c, t, j);
   } else if (s <= -20 && -19L - s <= c.n) {

@@ -5,16 +5,21 @@
 // changes or the sweep limit is used up. The rows are read in slack form (their
 // bounds moved into the activity sums, which must then meet rowShift).
 //
-// The bound mode decides what is left: 0 gives every column its bounds back, 1
-// keeps the tightened bounds, 2 drops the bounds the rows imply (they become
-// infinite, the dropped values go to savedLo/savedUp) so that those columns
-// turn free. In every mode a column whose bounds leave it no room, unless both
-// of them were derived, is fixed at their midpoint and removed together with a
-// singleton row of it. When one of the two bounds was derived, the column sits
-// at that bound, and its reduced cost may come out with the sign that only the
-// row implying the bound can take over; postsolve hands it to the singleton
-// row, so such a column leaves only with a singleton row that implies the
-// derived bound by itself, and otherwise stays.
+// The bound mode decides what is left: 0 and 1 give every column that stays
+// its bounds back, 2 drops the bounds the rows imply (they become infinite,
+// the dropped values go to savedLo/savedUp) so that those columns turn free.
+// A derived bound cannot stay: the solver may hold the column at it, inside
+// the column's own bounds, with a reduced cost that belongs to the dual of the
+// row that implied it, and nothing in the record could move it there. Bound
+// mode 1 differs from 0 only in the cap on huge derived bounds for an infinite
+// side, which the driver lifts, so that more bounds take part. In every mode a
+// column whose bounds leave it no room, unless both of them were derived, is
+// fixed at their midpoint and removed together with a singleton row of it.
+// When one of the two bounds was derived, the column sits at that bound, and
+// its reduced cost may come out with the sign that only the row implying the
+// bound can take over; postsolve hands it to the singleton row, so such a
+// column leaves only with a singleton row that implies the derived bound by
+// itself, and otherwise stays.
 //
 // Postsolve record: the column gets status -8 and lo = its value; when its
 // lower bound was raised, up = the lower bound it had on entry (the slots are
@@ -380,12 +385,11 @@ class BoundCheck {
         continue;
       switch (params_.boundMode) {
         case 0:
+        case 1:
+          // Every derived bound is taken back, in bound mode 1 too (see the
+          // top of this file), so mode 1 counts no bound here.
           md_.lo[k] = ps_.savedLo[k];
           md_.up[k] = ps_.savedUp[k];
-          break;
-        case 1:
-          if (lo > -inf_ && lo > ps_.savedLo[k]) ++bounds_;
-          if (up < inf_ && up < ps_.savedUp[k]) ++bounds_;
           break;
         case 2:
           relaxLower(k);
@@ -413,6 +417,9 @@ class BoundCheck {
 
 }  // namespace
 
+// The bound count of the log line: the singleton rows removed with fixed
+// columns, and in bound mode 2 the bounds dropped. Bound mode 1 keeps no
+// derived bound, so it adds nothing there.
 void bndchk(PresolveParams& params, Model& md, PassState& ps, const Activity& act,
             int& sweepCounter, int tighteningLimit) {
   BoundCheck check(params, md, ps, act, tighteningLimit);

@@ -51,6 +51,8 @@ void dropUnchanged(Vec1<int> list, int& count, Vec1<int> touched) {
   }
 }
 
+}  // namespace
+
 void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
   const int n = md.n;
   const int m = md.m;
@@ -112,6 +114,8 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
                        md.lo[j]);
   }
 }
+
+namespace {
 
 const char* stageName(int stage) {
   switch (stage) {

@@ -20,6 +20,12 @@ constexpr int kStageDoubletonRows = 8;
 // values) and the activities, then runs the cycle and the procedures after it.
 void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
 
+// The start of a pass: the row file (rowVal in md behind the column values)
+// and the activities built from the column file, entries of removed rows and
+// negligible entries moved behind each column's active part, every active
+// item's status reset to 0 and the worklists filled with every active item.
+void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act);
+
 // Fills the candidates of stage ps.stage from the worklists. Rows are the
 // primary items of stages 1, 3 and 5 (stage 5 into the row half of the
 // candidate arrays), columns those of stages 2 and 4.

@@ -35,9 +35,9 @@ void duchek(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
 // bounds and leaves. Refills activeCols with the columns left as singletons.
 void rowdup(PresolveParams& params, Model& md, PassState& ps);
 
-// Bound check: bounds propagated through the rows, then kept, taken back or
-// relaxed by the bound mode; columns left without room are fixed. The sweep
-// counter is consumed, the tightening limit only read.
+// Bound check: bounds propagated through the rows, then taken back (bound
+// modes 0 and 1) or relaxed (2); columns left without room are fixed. The
+// sweep counter is consumed, the tightening limit only read.
 void bndchk(PresolveParams& params, Model& md, PassState& ps, const Activity& act,
             int& sweepCounter, int tighteningLimit);
 

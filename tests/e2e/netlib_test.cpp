@@ -15,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clp_bridge.hpp"
@@ -118,6 +119,13 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     qz::Options options;
     options.procedureMask = mask;
     options.boundMode = GetParam().boundMode;
+    // The workspace is sized for every step: none may be skipped for room.
+    std::vector<std::string> roomLines;
+    options.log = [&roomLines](std::string_view line) {
+      if (line.find("memory") != std::string_view::npos ||
+          line.find("MEMORY") != std::string_view::npos)
+        roomLines.emplace_back(line);
+    };
     qz::Presolver presolver(options);
     qz::Outcome outcome = qz::Outcome::none;
     try {
@@ -127,6 +135,7 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     } catch (const std::exception& e) {
       failCheck(std::string("read/presolve: ") + e.what());
     }
+    for (const std::string& line : roomLines) failCheck("room: " + line);
     if (outcome == qz::Outcome::none) {
       // the read or presolve failure is reported above
     } else if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
@@ -196,22 +205,46 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
               warmModels, warmTotal);
 }
 
-// The library's default reductions (383), the set without the dual checks and
-// the aggregator (231 = 1 + 2 + 4 + 32 + 64 + 128), every procedure of a
-// presolve pass with the optional doubleton rows and the removal of rows whose
-// dual is pinned (4351 = 255 + 4096), and every bit there is, the aggregator's
-// dependent rows and sparser included (6143 = 2047 + 4096), in every bound
-// mode. Each is one test named by its mask and mode, so that a run can pick
-// configurations with a filter:
-//   qz_e2e_tests --gtest_filter='*Mask383_Keep:*Mask6143_Tighten'
-INSTANTIATE_TEST_SUITE_P(
-    Configs, NetlibRoundTrip,
-    ::testing::Values(Config{383, qz::BoundMode::keep}, Config{383, qz::BoundMode::tighten},
-                      Config{383, qz::BoundMode::relax}, Config{231, qz::BoundMode::keep},
-                      Config{231, qz::BoundMode::tighten}, Config{231, qz::BoundMode::relax},
-                      Config{4351, qz::BoundMode::keep}, Config{4351, qz::BoundMode::tighten},
-                      Config{4351, qz::BoundMode::relax}, Config{6143, qz::BoundMode::keep},
-                      Config{6143, qz::BoundMode::tighten}, Config{6143, qz::BoundMode::relax}),
-    configName);
+// The library's default reductions (383 = 1 + 2 + 4 + 8 + 16 + 32 + 64 + 256,
+// with the aggregator's substitutions), the presolve-pass set without the dual
+// checks (231 = 1 + 2 + 4 + 32 + 64 + 128), every procedure of a presolve pass
+// with the optional doubleton rows and the removal of rows whose dual is
+// pinned (4351 = 255 + 4096), and every reduction with the aggregator's
+// dependent rows and sparser (6143 = 383 + 128 + 512 + 1024 + 4096), in every
+// bound mode.
+std::vector<Config> defaultConfigs() {
+  std::vector<Config> configs;
+  for (const int mask : {383, 231, 4351, 6143})
+    for (const qz::BoundMode mode :
+         {qz::BoundMode::keep, qz::BoundMode::tighten, qz::BoundMode::relax})
+      configs.push_back({mask, mode});
+  return configs;
+}
+
+// QZ_E2E_CONFIGS="MASK:MODE,..." (say "4607:0,4607:1") runs those
+// configurations instead, to look at one reduction while working on it.
+std::vector<Config> configs() {
+  const char* text = std::getenv("QZ_E2E_CONFIGS");
+  if (text == nullptr || *text == '\0') return defaultConfigs();
+  std::vector<Config> chosen;
+  std::string list(text);
+  std::size_t at = 0;
+  while (at < list.size()) {
+    std::size_t end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(at, end - at);
+    int mask = 0, mode = 0;
+    if (std::sscanf(item.c_str(), "%d:%d", &mask, &mode) != 2 || mode < 0 || mode > 2) {
+      std::fprintf(stderr, "QZ_E2E_CONFIGS: '%s' is not MASK:MODE with MODE 0, 1 or 2\n",
+                   item.c_str());
+      std::exit(2);
+    }
+    chosen.push_back({mask, static_cast<qz::BoundMode>(mode)});
+    at = end + 1;
+  }
+  return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Configs, NetlibRoundTrip, ::testing::ValuesIn(configs()), configName);
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Bound check: implied bounds propagated through the rows, then kept, taken
-// back or relaxed by the bound mode; columns left without room are fixed.
+// Bound check: implied bounds propagated through the rows, then taken back or
+// relaxed by the bound mode; columns left without room are fixed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -214,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ModeCase{"TwoRowsKeep", twoRows(), 0, {0, 0}, {kInf, kInf}, {0, 0}, {kInf, kInf},
                  "BNDCHK:    0 columns,    0 bnds tightened"},
-        ModeCase{"TwoRowsTighten", twoRows(), 1, {0.5, 0}, {1, 0.5}, {0, 0}, {kInf, kInf},
-                 "BNDCHK:    0 columns,    3 bnds tightened"},
+        // Bound mode 1 takes the derived bounds back too, and counts none.
+        ModeCase{"TwoRowsTighten", twoRows(), 1, {0, 0}, {kInf, kInf}, {0, 0}, {kInf, kInf},
+                 "BNDCHK:    0 columns,    0 bnds tightened"},
         // x >= 0 follows from x >= y + 0.5 and y >= 0: it is dropped.
         ModeCase{"TwoRowsRelax", twoRows(), 2, {-kInf, 0}, {kInf, kInf}, {0, -kInf},
                  {kInf, kInf}, "BNDCHK:    0 columns,    1 bnds relaxed"},
@@ -225,18 +227,92 @@ INSTANTIATE_TEST_SUITE_P(
         // again, and the column pass drops them for good; x keeps [0, 1].
         ModeCase{"EqualityRelax", equality(), 2, {0, -kInf}, {1, kInf}, {-kInf, 0}, {kInf, 1},
                  "BNDCHK:    0 columns,    2 bnds relaxed"},
-        ModeCase{"IntegerUpperRoundsDown", integerRow(-kInf, 2.7), 1, {0}, {2}, {0}, {10},
-                 "BNDCHK:    0 columns,    1 bnds tightened"},
-        ModeCase{"IntegerUpperWithinToleranceRoundsUp", integerRow(-kInf, 2.9999999999), 1, {0},
-                 {3}, {0}, {10}, "BNDCHK:    0 columns,    1 bnds tightened"},
-        ModeCase{"IntegerLowerRoundsUp", integerRow(1.3, kInf), 1, {2}, {10}, {0}, {10},
-                 "BNDCHK:    0 columns,    1 bnds tightened"},
         ModeCase{"IntegerRoundingTakenBackInKeepMode", integerRow(-kInf, 2.7), 0, {0}, {10}, {0},
+                 {10}, "BNDCHK:    0 columns,    0 bnds tightened"},
+        ModeCase{"IntegerRoundingTakenBackInTightenMode", integerRow(1.3, kInf), 1, {0}, {10}, {0},
                  {10}, "BNDCHK:    0 columns,    0 bnds tightened"},
         ModeCase{"BothBoundsDerivedStays", bothDerived(), 0, {0}, {10}, {0}, {10},
                  "BNDCHK:    0 columns,    0 bnds tightened"},
         ModeCase{"HeldByAWiderRowStays", heldByAWiderRow(), 0, {1, 0}, {10, 5}, {1, 0}, {10, 5},
                  "BNDCHK:    0 columns,    0 bnds tightened"}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// What the propagation derives
+//
+// The column pass gives the columns their bounds back, but the activities
+// stay as the propagation left them, in slack form: they show the derived
+// bounds to a direct call.
+
+// For a row without a lower bound (its slack puts one infinite term into the
+// largest value): the largest value of its columns at the bounds the
+// propagation derived, +inf while one of them has no upper bound.
+double derivedLargest(const Workspace& ws, int i) {
+  EXPECT_GE(ws.maxInf(i), 1) << "row " << i << " has a lower bound";
+  return ws.maxInf(i) > 1 ? kInf : ws.maxAct(i);
+}
+
+// For a row without an upper bound: the smallest value of its columns.
+double derivedSmallest(const Workspace& ws, int i) {
+  EXPECT_GE(ws.minInf(i), 1) << "row " << i << " has an upper bound";
+  return ws.minInf(i) > 1 ? -kInf : ws.minAct(i);
+}
+
+TEST(Propagation, TwoRowsNarrowBothColumns) {
+  Workspace ws(twoRows());
+  Contexts c = ws.passReady({.boundMode = 1});
+  int sweeps = 5;
+  qz::detail::bndchk(ws.params(), c.md, c.ps, c.act, sweeps, 5);
+  EXPECT_EQ(ws.resultCode, 0);
+  // x's lower bound and both upper bounds were derived, y's lower bound not.
+  EXPECT_GT(c.ps.loTightCount[1], 0);
+  EXPECT_GT(c.ps.upTightCount[1], 0);
+  EXPECT_EQ(c.ps.loTightCount[2], 0);
+  EXPECT_GT(c.ps.upTightCount[2], 0);
+  // With y >= 0 kept, the sums hold x in [0.5, 1] and y in [0, 0.5]: row 1
+  // (x + y <= 1) spans [0.5, 1.5], its smallest value less its bound 1 is
+  // -0.5; row 2 (x - y >= 0.5) spans [0, 1], its largest value less its bound
+  // 0.5 is 0.5.
+  EXPECT_DOUBLE_EQ(derivedLargest(ws, 1), 1.5);
+  EXPECT_EQ(ws.minInf(1), 0);
+  EXPECT_DOUBLE_EQ(ws.minAct(1), -0.5);
+  EXPECT_DOUBLE_EQ(derivedSmallest(ws, 2), 0.0);
+  EXPECT_EQ(ws.maxInf(2), 0);
+  EXPECT_DOUBLE_EQ(ws.maxAct(2), 0.5);
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_EQ(ws.lo(j), 0.0) << "column " << j;
+    EXPECT_EQ(ws.up(j), kInf) << "column " << j;
+  }
+  EXPECT_TRUE(ws.capture().has("BNDCHK:    0 columns,    0 bnds tightened"));
+}
+
+struct RoundCase {
+  std::string name;
+  double rowLo, rowUp;  // the row x within [rowLo, rowUp], one side infinite
+  double derived;       // the bound it derives for the integer x in [0, 10]
+};
+
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
+
+class IntegerRounding : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(IntegerRounding, DerivedBoundsOfAnIntegerColumnAreRounded) {
+  const RoundCase& c = GetParam();
+  Workspace ws(integerRow(c.rowLo, c.rowUp));
+  Contexts ctx = ws.passReady({.boundMode = 1});
+  int sweeps = 5;
+  qz::detail::bndchk(ws.params(), ctx.md, ctx.ps, ctx.act, sweeps, 5);
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(c.rowUp < kInf ? derivedLargest(ws, 1) : derivedSmallest(ws, 1), c.derived);
+  EXPECT_EQ(ws.lo(1), 0.0);
+  EXPECT_EQ(ws.up(1), 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntegerRounding,
+    testing::Values(RoundCase{"UpperRoundsDown", -kInf, 2.7, 2},
+                    RoundCase{"UpperWithinToleranceRoundsUp", -kInf, 2.9999999999, 3},
+                    RoundCase{"LowerRoundsUp", 1.3, kInf, 2}),
     [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
@@ -400,10 +476,10 @@ TEST(BoundCheckInfeasibility, CrossedColumnIsReportedWithTheCountsSoFar) {
 
 struct CapCase {
   std::string name;
-  double rowUp;           // x + y <= rowUp with y in [0, 10]
-  double colUp;           // x in [0, colUp]
-  double cap;             // boundRelaxCap
-  double upAfter;
+  double rowUp;      // x + y <= rowUp with y in [0, 10]
+  double colUp;      // x in [0, colUp]
+  double cap;        // boundRelaxCap
+  double derivedUp;  // x's upper bound as the propagation leaves it
 };
 
 void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
@@ -420,7 +496,9 @@ TEST_P(RelaxCap, HugeBoundsAreNotInstalledOnAnInfiniteSide) {
   int sweeps = 5;
   qz::detail::bndchk(ws.params(), ctx.md, ctx.ps, ctx.act, sweeps, 5);
   EXPECT_EQ(ws.resultCode, 0);
-  EXPECT_EQ(ws.up(1), c.upAfter);
+  EXPECT_EQ(derivedLargest(ws, 1), c.derivedUp < kInf ? c.derivedUp + 10 : kInf);
+  EXPECT_EQ(ctx.ps.upTightCount[1], c.derivedUp < c.colUp ? 1 : 0);
+  EXPECT_EQ(ws.up(1), c.colUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,16 +511,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RelaxCap, TightenModeOfTheDriverInstallsHugeBounds) {
   Lp lp({{1, 1}});
   lp.row(1, -kInf, 5000).col(2, 0, 10);
-  Workspace ws(lp);
-  ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = 1});
-  EXPECT_EQ(ws.up(1), 5000);
-  EXPECT_TRUE(ws.capture().has("BNDCHK:    0 columns,    1 bnds tightened"));
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE("bound mode " + std::to_string(mode));
+    Workspace ws(lp);
+    ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = mode});
+    // x <= 5000 is above the default cap of 1000; bound mode 1 lifts the cap.
+    EXPECT_EQ(derivedLargest(ws, 1), mode == 1 ? 5010 : kInf);
+    EXPECT_EQ(ws.up(1), kInf);
+    EXPECT_TRUE(ws.capture().has("BNDCHK:    0 columns,    0 bnds tightened"));
+  }
 }
 
 struct SweepCase {
   std::string name;
   int sweeps, limit;
-  double upAfter;  // of x
+  double derivedUp;  // of x
 };
 
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
@@ -461,8 +544,12 @@ TEST_P(SweepLimits, EndThePropagation) {
   int sweeps = c.sweeps;
   qz::detail::bndchk(ws.params(), ctx.md, ctx.ps, ctx.act, sweeps, c.limit);
   EXPECT_EQ(ws.resultCode, 0);
-  EXPECT_EQ(ws.up(2), 1.0);
-  EXPECT_EQ(ws.up(1), c.upAfter);
+  // Row 1's smallest value, x - y less its bound 0, with y <= 1.
+  EXPECT_EQ(ws.minInf(1), 0);
+  EXPECT_EQ(ws.minAct(1), -1.0);
+  // Its largest value, x - y with y at 0.
+  EXPECT_EQ(derivedLargest(ws, 1), c.derivedUp);
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(ws.up(j), kInf) << "column " << j;
   if (c.sweeps == 1) {
     EXPECT_EQ(sweeps, 0);
   }
@@ -499,10 +586,11 @@ TEST(BoundCheckRowFile, ChangeHugeAgainstTheNewBoundRecomputesTheRows) {
   lp.row(1, -kInf, 1e4).row(2, 0, kInf).col(1, 0, 1e20).col(2, 0, 1);
   Workspace ws(lp);
   ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = 1});
-  EXPECT_EQ(ws.up(1), 1e4);
+  EXPECT_EQ(derivedLargest(ws, 1), 1e4 + 1);
   EXPECT_EQ(ws.maxInf(2), 0);
   EXPECT_EQ(ws.maxAct(2), 1e4 + 3);
-  EXPECT_TRUE(ws.capture().has("BNDCHK:    0 columns,    1 bnds tightened"));
+  EXPECT_EQ(ws.up(1), 1e20);
+  EXPECT_TRUE(ws.capture().has("BNDCHK:    0 columns,    0 bnds tightened"));
 }
 
 // ---------------------------------------------------------------------------
@@ -602,5 +690,56 @@ TEST(BoundCheckRoundTripWithRowsLeft, RowDualOfTheReducedProblemEntersTheFixedCo
   EXPECT_EQ(rt.basicCount(), 2);
   qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
 }
+
+// ---------------------------------------------------------------------------
+// Bound mode 1 on the columns that stay
+
+struct TightenCase {
+  std::string name;
+  Lp lp;
+  double optimum;
+};
+
+void PrintTo(const TightenCase& c, std::ostream* os) { *os << c.name; }
+
+class TightenModeRoundTrip : public testing::TestWithParam<TightenCase> {};
+
+// The row derives a bound of x (column 2) from the bound of y. A solver
+// holding x at the derived bound would give x a reduced cost that belongs to
+// the row's dual, and nothing in the record could move it there. The derived
+// bounds go back, and the postsolved answer is optimal for the LP as given.
+TEST_P(TightenModeRoundTrip, PostsolvesToAnOptimumOfTheOriginalLp) {
+  const TightenCase& c = GetParam();
+  Workspace ws(c.lp);
+  ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = 1});
+  ASSERT_EQ(ws.resultCode, 0);
+  for (int j = 1; j <= c.lp.n(); ++j) {
+    EXPECT_EQ(ws.lo(j), 0.0) << "column " << j;
+    EXPECT_EQ(ws.up(j), kInf) << "column " << j;
+  }
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  EXPECT_EQ(rt.activeCols, 2);
+  EXPECT_EQ(rt.activeRows, 1);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_DOUBLE_EQ(*reduced, c.optimum);
+  rt.postsolve();
+  qztest::expectOptimal(c.lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(c.lp, rt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TightenModeRoundTrip,
+    testing::Values(
+        // min -x with y + x <= 1: x <= 1 is derived. Had it stayed, the
+        // solver could keep y basic at 0 and x at 1 with reduced cost -1,
+        // the wrong sign for x inside [0, inf).
+        TightenCase{"DerivedUpperBound", Lp({{1, 1}}).row(1, -kInf, 1).cost(2, -1), -1},
+        // min x with -y + x >= 1: x >= 1 is derived, and x could be held
+        // there with reduced cost 1.
+        TightenCase{"DerivedLowerBound", Lp({{-1, 1}}).row(1, 1, kInf).cost(2, 1), 1}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

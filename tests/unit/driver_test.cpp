@@ -607,7 +607,16 @@ struct NoPassCase {
   int procMask;
   Room room;
   bool junkLayout;  // colBeg/colEnd left as junk, else set to the whole areas
+  Lines aggregator;  // the lines of the aggregator pass that follows, if any
 };
+
+// The aggregator pass after a skipped presolve pass: there is no equality row
+// to aggregate, or no room for its copies of the matrix.
+const Lines kNothingToAggregate{" ", "Process: aggregator", "      0 doubleton rows found",
+                                "      0 row/cols eliminated,       0 fill-in created.",
+                                "Aggregator done..."};
+const Lines kNoRoomToAggregate{" ", "Process: aggregator", "Aggregator skipped due to memory limit",
+                               "Aggregator done..."};
 
 void PrintTo(const NoPassCase& c, std::ostream* os) { *os << c.name; }
 
@@ -629,7 +638,7 @@ TEST_P(DriverWithoutPass, HandsOverTheActiveEntriesOnly) {
   EXPECT_EQ(ws.rowStatus(3), -3);
   EXPECT_EQ(ws.messages(), (c.procMask > 0 ? Lines{"Not enough memory, presolve skipped"}
                                            : Lines{}) +
-                               reportLines(3, 3, 0, 6, 3));
+                               c.aggregator + reportLines(3, 3, 0, 6, 3));
 
   // Each active column holds exactly its entries in active rows.
   for (int j = 1; j <= 3; ++j) {
@@ -660,16 +669,21 @@ TEST_P(DriverWithoutPass, HandsOverTheActiveEntriesOnly) {
   EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), lp.m());
 }
 
-// nnz = 12: a pass needs a value array of 25 entries.
+// nnz = 12: a pass needs a value array of 25 entries. A negative mask skips
+// the first presolve pass only; the aggregator pass after it finds nothing,
+// and the loop ends there.
 INSTANTIATE_TEST_SUITE_P(
     Runs, DriverWithoutPass,
-    testing::Values(NoPassCase{"MaskZero", 0, {}, true},
-                    NoPassCase{"MaskZeroWholeAreas", 0, {}, false},
-                    NoPassCase{"NegativeMask", INT_MIN | QZ_PROC_DEFAULT, {}, true},
-                    NoPassCase{"NegativeMaskWholeAreas", -1, {}, false},
-                    NoPassCase{"ValueArrayTooSmall", QZ_PROC_DEFAULT, Room{24, {}}, true},
+    testing::Values(NoPassCase{"MaskZero", 0, {}, true, {}},
+                    NoPassCase{"MaskZeroWholeAreas", 0, {}, false, {}},
+                    NoPassCase{"NegativeMask", INT_MIN | QZ_PROC_DEFAULT, {}, true,
+                               kNothingToAggregate},
+                    NoPassCase{"NegativeMaskWholeAreas", -1, {}, false, kNothingToAggregate},
+                    NoPassCase{"NegativeMaskWithoutAggregator", INT_MIN | 255, {}, true, {}},
+                    NoPassCase{"ValueArrayTooSmall", QZ_PROC_DEFAULT, Room{24, {}}, true,
+                               kNoRoomToAggregate},
                     NoPassCase{"ValueArrayTooSmallWholeAreas", QZ_PROC_DEFAULT, Room{24, {}},
-                               false}),
+                               false, kNoRoomToAggregate}),
     [](const auto& info) { return info.param.name; });
 
 // rowsng (bound mode 1) narrows x1 to [1, 1 + 1e-11]: not fixed for the pass,

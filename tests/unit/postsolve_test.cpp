@@ -538,7 +538,11 @@ INSTANTIATE_TEST_SUITE_P(
         // x1 = 3.5 at its upper bound with d1 = 1 - 3 = -2.
         PartnerDualCase{"LowerBoundFromTheSingleton", 1, 0, 3.5, 0.5, 1, 0.5, 2, 3.5, 3, -2},
         // x2 fixed at 0.5 by the move as well: its reduced cost decides the side.
-        PartnerDualCase{"PartnerLeftFixed", 1, 0, 3.5, 0.5, 0.5, 0.5, 2, 3.5, 3, -2}),
+        PartnerDualCase{"PartnerLeftFixed", 1, 0, 3.5, 0.5, 0.5, 0.5, 2, 3.5, 3, -2},
+        // The same with the partner's value a rounding error above its
+        // bounds, as a solver or a later substitution leaves it.
+        PartnerDualCase{"PartnerLeftFixedWithRoundingInItsValue", 1, 0, 3.5, 0.5, 0.5,
+                        0.5 + 1e-15, 2, 3.5, 3, -2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The bound the partner x2 sits at. When x2 was left fixed after the move,
