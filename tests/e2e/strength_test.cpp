@@ -1,9 +1,10 @@
 // The strength guard: the rows, columns and nonzeros that presolve leaves on
 // each Netlib model with the default options, compared with the table
 // strength.txt beside this file. The round trip checks that every answer is
-// right; only this table sees a change that makes presolve remove less (or
-// more). A change that alters a count updates the table in the same commit
-// and says why: run scripts/update-strength (or this test with
+// right; only this table sees a change that makes presolve remove less. A
+// model that keeps more rows, columns or nonzeros than the table says fails
+// the test; one that keeps fewer passes with a note, and the table is
+// brought down to it by scripts/update-strength (or this test with
 // QZ_UPDATE_STRENGTH=1), which rewrites the table from the models.
 #include <gtest/gtest.h>
 
@@ -27,8 +28,22 @@ namespace fs = std::filesystem;
 struct Left {
   std::string outcome;  // "reduced" or "empty", else the outcome that ended presolve
   long rows = 0, cols = 0, nonzeros = 0;
-  bool operator==(const Left&) const = default;
+  bool hasLP() const { return outcome == "reduced"; }
 };
+
+// Weaker: the table's run had a reduced LP and this one has none (out of
+// room, say), or keeps more of any count. Stronger: nothing more and
+// something less.
+bool weaker(const Left& now, const Left& table) {
+  if (table.hasLP() != now.hasLP()) return table.hasLP();
+  return now.rows > table.rows || now.cols > table.cols || now.nonzeros > table.nonzeros;
+}
+
+bool stronger(const Left& now, const Left& table) {
+  return !weaker(now, table) &&
+         (now.rows < table.rows || now.cols < table.cols || now.nonzeros < table.nonzeros ||
+          now.outcome != table.outcome);
+}
 
 std::string text(const Left& l) {
   std::ostringstream out;
@@ -58,8 +73,9 @@ void writeTable(const fs::path& file, const std::map<std::string, Left>& table) 
   std::ofstream out(file);
   out << "# What presolve leaves of each Netlib model with the default options\n"
          "# (procedure mask 383, bound mode 0, scaling on): rows, columns and\n"
-         "# nonzeros of the reduced LP. Written by scripts/update-strength; a change\n"
-         "# of a count comes with the reason in the commit that changes it.\n"
+         "# nonzeros of the reduced LP. Written by scripts/update-strength. A model\n"
+         "# presolve leaves larger fails the strength test; rewrite the table when\n"
+         "# a change reduces more, and say why in the commit.\n"
          "# model     rows   cols    nnz\n";
   for (const auto& [name, l] : table) {
     char line[128];
@@ -80,10 +96,12 @@ TEST(StrengthGuard, EveryModelKeepsItsReducedSize) {
   const char* update = std::getenv("QZ_UPDATE_STRENGTH");
   const bool rewrite = update != nullptr && std::string(update) == "1";
   const std::map<std::string, Left> table = readTable(tableFile);
-  if (!rewrite) ASSERT_FALSE(table.empty()) << "no table in " << tableFile;
+  if (!rewrite) {
+    ASSERT_FALSE(table.empty()) << "no table in " << tableFile;
+  }
 
   std::map<std::string, Left> now;
-  long changed = 0;
+  long weakerModels = 0, strongerModels = 0;
   for (const auto& [name, file] : qzclp::modelFiles(dir)) {
     qz::Presolver presolver;  // the default options
     Left l;
@@ -107,11 +125,15 @@ TEST(StrengthGuard, EveryModelKeepsItsReducedSize) {
     const auto entry = table.find(name);
     if (entry == table.end()) {
       ADD_FAILURE() << name << ": not in the table; presolve leaves " << text(l);
-      ++changed;
-    } else if (!(entry->second == l)) {
-      ADD_FAILURE() << name << ": presolve leaves " << text(l) << ", the table says "
+      ++weakerModels;
+    } else if (weaker(l, entry->second)) {
+      ADD_FAILURE() << name << ": weaker: presolve leaves " << text(l) << ", the table says "
                     << text(entry->second);
-      ++changed;
+      ++weakerModels;
+    } else if (stronger(l, entry->second)) {
+      std::printf("%s: stronger: presolve leaves %s, the table says %s\n", name.c_str(),
+                  text(l).c_str(), text(entry->second).c_str());
+      ++strongerModels;
     }
   }
   if (rewrite) {
@@ -123,9 +145,14 @@ TEST(StrengthGuard, EveryModelKeepsItsReducedSize) {
   // may name a subset), but is said.
   for (const auto& [name, l] : table)
     if (now.find(name) == now.end()) std::printf("%s: in the table, not in %s\n", name.c_str(), dir.c_str());
-  if (changed > 0)
-    ADD_FAILURE() << changed << " models changed: if the change is meant, run "
-                  << "scripts/update-strength and give the reason in the commit";
+  if (strongerModels > 0)
+    std::printf("note: %ld models are reduced further than the table says: run "
+                "scripts/update-strength to record it\n",
+                strongerModels);
+  if (weakerModels > 0)
+    ADD_FAILURE() << weakerModels << " models are reduced less than the table says: if the "
+                  << "change is meant, run scripts/update-strength and give the reason in the "
+                  << "commit";
 }
 
 }  // namespace
