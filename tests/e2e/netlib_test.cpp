@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "clp_bridge.hpp"
+#include "configs.hpp"
 #include "model_set.hpp"
 #include "qzpresolve.hpp"
 
@@ -34,25 +35,8 @@ constexpr double kTolerance = 1e-6;
 // ties that CLP's tolerances may break another way.
 constexpr int kMaxWarmStartIterations = 3;
 
-// One configuration of the round trip: the reductions and the bound mode.
-struct Config {
-  int procedureMask;
-  qz::BoundMode boundMode;
-};
-
-void PrintTo(const Config& c, std::ostream* os) {
-  *os << "mask " << c.procedureMask << ", bound mode " << static_cast<int>(c.boundMode);
-}
-
-std::string configName(const ::testing::TestParamInfo<Config>& info) {
-  std::string mode = "Unknown";
-  switch (info.param.boundMode) {
-    case qz::BoundMode::keep: mode = "Keep"; break;
-    case qz::BoundMode::tighten: mode = "Tighten"; break;
-    case qz::BoundMode::relax: mode = "Relax"; break;
-  }
-  return "Mask" + std::to_string(info.param.procedureMask) + "_" + mode;
-}
+using qzconfigs::Config;
+using qzconfigs::configName;
 
 // Rows, columns and nonzeros of an LP, and their sums over the models.
 struct Size {
@@ -212,37 +196,11 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
 // pinned (4351 = 255 + 4096), and every reduction with the aggregator's
 // dependent rows and sparser (6143 = 383 + 128 + 512 + 1024 + 4096), in every
 // bound mode.
-std::vector<Config> defaultConfigs() {
-  std::vector<Config> configs;
-  for (const int mask : {383, 231, 4351, 6143})
-    for (const qz::BoundMode mode :
-         {qz::BoundMode::keep, qz::BoundMode::tighten, qz::BoundMode::relax})
-      configs.push_back({mask, mode});
-  return configs;
-}
-
+//
 // QZ_E2E_CONFIGS="MASK:MODE,..." (say "4607:0,4607:1") runs those
 // configurations instead, to look at one reduction while working on it.
 std::vector<Config> configs() {
-  const char* text = std::getenv("QZ_E2E_CONFIGS");
-  if (text == nullptr || *text == '\0') return defaultConfigs();
-  std::vector<Config> chosen;
-  std::string list(text);
-  std::size_t at = 0;
-  while (at < list.size()) {
-    std::size_t end = list.find(',', at);
-    if (end == std::string::npos) end = list.size();
-    const std::string item = list.substr(at, end - at);
-    int mask = 0, mode = 0;
-    if (std::sscanf(item.c_str(), "%d:%d", &mask, &mode) != 2 || mode < 0 || mode > 2) {
-      std::fprintf(stderr, "QZ_E2E_CONFIGS: '%s' is not MASK:MODE with MODE 0, 1 or 2\n",
-                   item.c_str());
-      std::exit(2);
-    }
-    chosen.push_back({mask, static_cast<qz::BoundMode>(mode)});
-    at = end + 1;
-  }
-  return chosen;
+  return qzconfigs::configsFrom("QZ_E2E_CONFIGS", qzconfigs::everyMode({383, 231, 4351, 6143}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, NetlibRoundTrip, ::testing::ValuesIn(configs()), configName);
