@@ -37,26 +37,42 @@ using qzrandom::Kind;
 
 constexpr double kTolerance = 1e-6;
 
-// Planted structures a configuration cannot take yet because of a known fault
-// of the library: a seed that plants one is not run in that configuration,
-// and the count of such seeds is printed. Each entry names the fault.
-struct Exclusion {
-  int procedureMask;  // -1: every mask
-  int boundMode;      // -1: every mode
-  const char* structure;  // a planted structure ("forcing row"), a prefix of its phrase
-  const char* reason;
+// The structures planted: QZ_PROPERTY_STRUCTURES (a mask of
+// qzrandom::Structure bits, to shrink a failing seed to what it needs) or all.
+unsigned plantedStructures() {
+  if (const char* text = std::getenv("QZ_PROPERTY_STRUCTURES"); text != nullptr && *text != '\0')
+    return static_cast<unsigned>(std::strtoul(text, nullptr, 0));
+  return qzrandom::allStructures;
+}
+
+// Seeds that fail in a configuration because of a fault of the library not
+// fixed yet, with the first check that fails and the procedures suspected
+// (the bits of the mask without which the seed passes). Such a seed still
+// runs: its failure is printed as a known fault and not counted against the
+// test, and a known fault that no longer shows is said. The list is written
+// by scripts/update-property-faults from a run without it.
+struct KnownFault {
+  std::uint64_t seed;
+  int procedureMask, boundMode;
+  const char* check;
+  const char* suspects;
 };
-constexpr Exclusion kExcluded[] = {
-    {-1, -1, nullptr, nullptr},  // end of the list
+constexpr KnownFault kKnownFaults[] = {
+#include "known_faults.inc"
+    {0, 0, 0, nullptr, nullptr},  // end of the list
 };
 
-const Exclusion* excluded(const Config& c, const qzrandom::Planted& lp) {
-  for (const Exclusion& e : kExcluded) {
-    if (e.structure == nullptr) break;
-    if (e.procedureMask >= 0 && e.procedureMask != c.procedureMask) continue;
-    if (e.boundMode >= 0 && e.boundMode != static_cast<int>(c.boundMode)) continue;
-    for (const std::string& s : lp.structures)
-      if (s.rfind(e.structure, 0) == 0) return &e;
+const KnownFault* knownFault(std::uint64_t seed, const Config& c) {
+  static const bool ignored = [] {
+    const char* text = std::getenv("QZ_PROPERTY_KNOWN_FAULTS");
+    return text != nullptr && std::string(text) == "0";
+  }();
+  if (ignored) return nullptr;
+  for (const KnownFault& f : kKnownFaults) {
+    if (f.check == nullptr) break;
+    if (f.seed == seed && f.procedureMask == c.procedureMask &&
+        f.boundMode == static_cast<int>(c.boundMode))
+      return &f;
   }
   return nullptr;
 }
@@ -93,17 +109,19 @@ struct Case {
   bool clpWrong = false;  // CLP's verdict or optimum on the original is not the planted one
 };
 
-const Case& caseOf(std::uint64_t seed) {
-  static std::map<std::uint64_t, Case> cases;
-  auto found = cases.find(seed);
+const Case& caseOf(std::uint64_t seed, unsigned structures) {
+  static std::map<std::pair<std::uint64_t, unsigned>, Case> cases;
+  auto found = cases.find({seed, structures});
   if (found != cases.end()) return found->second;
   Case c;
-  c.planted = qzrandom::generate(seed, qzrandom::kindOfSeed(seed));
+  qzrandom::Shape shape;
+  shape.structures = structures;
+  c.planted = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
   c.original = qzclp::solve(c.planted.lp);
   c.clpWrong = c.original.status != expectedStatus(c.planted.kind) ||
                (c.planted.kind == Kind::feasible &&
                 !sameObjective(c.original.objective, c.planted.optimum));
-  return cases.emplace(seed, std::move(c)).first->second;
+  return cases.emplace(std::make_pair(seed, structures), std::move(c)).first->second;
 }
 
 std::string mpsOf(std::uint64_t seed, const qzrandom::Planted& p) {
@@ -126,14 +144,15 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
   const int mode = static_cast<int>(config.boundMode);
   const long first = envNumber("QZ_PROPERTY_FIRST_SEED", 1);
   const long count = envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS);
-  long passed = 0, skipped = 0, clpWrong = 0;
+  const unsigned structures = plantedStructures();
+  long passed = 0, clpWrong = 0, known = 0, knownGone = 0;
   long kinds[3] = {0, 0, 0};
   long rowsBefore = 0, rowsAfter = 0, colsBefore = 0, colsAfter = 0;
   std::set<std::uint64_t> printed;
 
   for (long s = first; s < first + count; ++s) {
     const std::uint64_t seed = static_cast<std::uint64_t>(s);
-    const Case& c = caseOf(seed);
+    const Case& c = caseOf(seed, structures);
     const qzrandom::Planted& p = c.planted;
     ++kinds[static_cast<int>(p.kind)];
     if (c.clpWrong) {
@@ -144,29 +163,45 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
                     c.original.objective, qzrandom::toString(p.kind), p.optimum,
                     c.original.dispute.empty() ? "" : "; ", c.original.dispute.c_str());
     }
-    if (const Exclusion* e = excluded(config, p)) {
-      (void)e;
-      ++skipped;
-      continue;
-    }
     bool ok = true;
+    const KnownFault* fault = knownFault(seed, config);
     auto fail = [&](const std::string& check, const std::string& what) {
+      if (fault != nullptr) {
+        if (ok) {
+          ++known;
+          std::printf("seed %lu, mask %d, bound mode %d: known fault (%s; suspected: %s): %s: %s\n",
+                      static_cast<unsigned long>(seed), config.procedureMask, mode, fault->check,
+                      fault->suspects, check.c_str(), what.c_str());
+        }
+        ok = false;
+        return;
+      }
       ok = false;
-      std::string structures;
-      for (const std::string& st : p.structures) structures += (structures.empty() ? "" : ", ") + st;
+      std::string planted;
+      for (const std::string& st : p.structures) planted += (planted.empty() ? "" : ", ") + st;
       std::string text = "seed " + std::to_string(seed) + " (" + qzrandom::toString(p.kind) +
                          ", " + std::to_string(p.lp.numRows) + " rows, " +
-                         std::to_string(p.lp.numCols) + " columns; " + structures +
+                         std::to_string(p.lp.numCols) + " columns; " + planted +
                          "), mask " + std::to_string(config.procedureMask) + ", bound mode " +
                          std::to_string(mode) + ": " + check + ": " + what +
                          "\n  run alone: QZ_PROPERTY_FIRST_SEED=" + std::to_string(seed) +
-                         " QZ_PROPERTY_SEEDS=1 QZ_PROPERTY_CONFIGS=" +
+                         " QZ_PROPERTY_SEEDS=1 QZ_PROPERTY_STRUCTURES=" + std::to_string(structures) +
+                         " QZ_PROPERTY_CONFIGS=" +
                          std::to_string(config.procedureMask) + ":" + std::to_string(mode) +
                          " qz_property_tests";
       if (printed.insert(seed).second) text += "\n" + mpsOf(seed, p);
       ADD_FAILURE() << text;
     };
 
+    auto passedSeed = [&] {
+      ++passed;
+      if (fault != nullptr) {
+        ++knownGone;
+        std::printf("seed %lu, mask %d, bound mode %d: passes; the known fault (%s) is gone: "
+                    "run scripts/update-property-faults\n",
+                    static_cast<unsigned long>(seed), config.procedureMask, mode, fault->check);
+      }
+    };
     qz::Options options;
     options.procedureMask = config.procedureMask;
     options.boundMode = config.boundMode;
@@ -186,7 +221,7 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
       if (said != expected)
         fail("status", std::string("presolve says ") + qz::toString(outcome) + ", the LP is " +
                            qzrandom::toString(p.kind));
-      if (ok) ++passed;
+      if (ok) passedSeed();
       continue;
     }
     if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
@@ -207,7 +242,7 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
       continue;
     }
     if (expected != qzclp::SolveStatus::optimal) {
-      ++passed;
+      passedSeed();
       continue;
     }
     qz::Solution full;
@@ -227,12 +262,12 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
     if (v.dualResidual > kTolerance) fail("d=c-A'y", v.summary());
     if (v.dualSignViolation > kTolerance) fail("dual signs", v.summary());
     if (v.basicCount != v.expectedBasic) fail("basis", v.summary());
-    if (ok) ++passed;
+    if (ok) passedSeed();
   }
   std::printf("mask %d, bound mode %d: %ld of %ld seeds passed (%ld feasible, %ld infeasible, "
-              "%ld unbounded; %ld excluded); rows %ld -> %ld, columns %ld -> %ld; CLP wrong on "
+              "%ld unbounded; structures 0x%x; %ld known faults, %ld gone); rows %ld -> %ld, columns %ld -> %ld; CLP wrong on "
               "%ld originals\n",
-              config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], skipped,
+              config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], structures, known, knownGone,
               rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong);
 }
 
@@ -276,7 +311,7 @@ TEST(RandomLPs, AreReproducibleAndMeanWhatTheySay) {
       EXPECT_TRUE(sameObjective(v.objective, a.optimum)) << "seed " << seed;
     }
     ++total;
-    if (!caseOf(seed).clpWrong) ++agree;
+    if (!caseOf(seed, qzrandom::allStructures).clpWrong) ++agree;
   }
   EXPECT_GE(agree, total * 9 / 10) << "CLP agrees with the planted answer on " << agree << " of "
                                    << total << " LPs";

@@ -81,8 +81,16 @@ class Builder {
   }
   double rowScale(int row) {
     while (static_cast<int>(rowScale_.size()) <= row)
-      rowScale_.push_back(rng_.chance(0.25) ? std::pow(10.0, rng_.between(-3, 3)) : 1.0);
+      rowScale_.push_back(scale());
     return rowScale_[row];
+  }
+  bool has(unsigned structure) const { return (shape_.structures & structure) != 0; }
+  // A power of ten for one in four rows and columns (1 for the others, or
+  // for all of them when scaling is not planted); drawn either way.
+  double scale() {
+    const bool scaled = rng_.chance(0.25);
+    const int power = rng_.between(-3, 3);
+    return scaled && has(scaledItems) ? std::pow(10.0, power) : 1.0;
   }
   RowState randomRowState() {
     const int r = rng_.below(100);
@@ -139,8 +147,8 @@ int Builder::addColumn(int forceKind) {
     k = r < 45 ? 0 : r < 70 ? 1 : r < 82 ? 2 : r < 92 ? 3 : 4;
   }
   Column c;
-  const bool integer = shape_.integerColumns && kind_ == Kind::feasible && k != 3 &&
-                       rng_.chance(0.12);
+  const bool drawn = rng_.chance(0.12);
+  const bool integer = drawn && has(integerColumns) && kind_ == Kind::feasible && k != 3;
   const double base = integer ? std::round(rng_.nice(-5, 5)) : rng_.nice(-5, 5);
   const double width = integer ? rng_.between(1, 6) : rng_.nice(0.5, 10);
   switch (k) {
@@ -178,7 +186,7 @@ int Builder::addColumn(int forceKind) {
   }
   c.integer = integer;
   cols_.push_back(c);
-  colScale_.push_back(rng_.chance(0.25) ? std::pow(10.0, rng_.between(-3, 3)) : 1.0);
+  colScale_.push_back(scale());
   return static_cast<int>(cols_.size()) - 1;
 }
 
@@ -242,32 +250,37 @@ void Builder::plantDependentRow() {
 }
 
 void Builder::plantStructures() {
-  auto some = [&](double p) { return rng_.chance(p) ? rng_.between(1, 2) : 0; };
-  for (int t = some(0.5); t > 0; --t) {
+  // Each structure draws its count whether or not it is planted, so that
+  // leaving one out keeps the rest of the LP as it was as far as it can.
+  auto some = [&](double p, unsigned structure) {
+    const int k = rng_.chance(p) ? rng_.between(1, 2) : 0;
+    return has(structure) ? k : 0;
+  };
+  for (int t = some(0.5, fixedColumns); t > 0; --t) {
     const int j = addColumn(4);
     scatter(j, rng_.between(1, 3));
     note("fixed column", j);
   }
-  for (int t = some(0.4); t > 0; --t) note("empty column", addColumn());
-  for (int t = some(0.5); t > 0; --t) {
+  for (int t = some(0.4, emptyColumns); t > 0; --t) note("empty column", addColumn());
+  for (int t = some(0.5, freeColumns); t > 0; --t) {
     const int j = addColumn(3);
     scatter(j, rng_.between(1, 3));
     note("free column", j);
   }
-  for (int t = some(0.6); t > 0; --t) {
+  for (int t = some(0.6, singletonColumns); t > 0; --t) {
     const int j = addColumn();
     scatter(j, 1);
     note("singleton column", j);
   }
-  for (int t = some(0.6); t > 0; --t) {
+  for (int t = some(0.6, singletonRows); t > 0; --t) {
     const int i = addRow(randomRowState());
     const int j = randomCol();
     put(i, j, entry(i, j));
     note("singleton row", i);
   }
-  for (int t = some(0.5); t > 0; --t) plantForcingRow();
-  for (int t = some(0.4); t > 0; --t) plantRedundantRow();
-  for (int t = some(0.5); t > 0; --t) {
+  for (int t = some(0.5, forcingRows); t > 0; --t) plantForcingRow();
+  for (int t = some(0.4, redundantRows); t > 0; --t) plantRedundantRow();
+  for (int t = some(0.5, duplicateRows); t > 0; --t) {
     // The same pattern times a factor, with bounds of its own.
     const int r = randomRow();
     if (rows_[r].entries.empty() || rows_[r].state == RowState::redundant) continue;
@@ -276,8 +289,8 @@ void Builder::plantStructures() {
     for (const auto& [j, v] : rows_[r].entries) put(i, j, f * v);
     note("duplicate row", i);
   }
-  for (int t = some(0.4); t > 0; --t) plantDependentRow();
-  for (int t = some(0.5); t > 0; --t) {
+  for (int t = some(0.4, dependentRows); t > 0; --t) plantDependentRow();
+  for (int t = some(0.5, doubletonEqualities); t > 0; --t) {
     const int i = addRow(RowState::equality);
     int j1 = randomCol(), j2 = randomCol();
     if (j1 == j2) j2 = addColumn();
@@ -285,7 +298,7 @@ void Builder::plantStructures() {
     put(i, j2, entry(i, j2));
     note("doubleton equality", i);
   }
-  for (int t = some(0.5); t > 0; --t) {
+  for (int t = some(0.5, parallelColumns); t > 0; --t) {
     // A column with the pattern of another times a factor.
     const int src = randomCol();
     const int j = addColumn();
@@ -300,7 +313,7 @@ void Builder::plantStructures() {
     }
     note("parallel column", j);
   }
-  for (int t = some(0.5); t > 0; --t) {
+  for (int t = some(0.5, substitutableColumns); t > 0; --t) {
     // A free column in an equality and a few more rows: the equality can
     // substitute it out of the others.
     const int j = addColumn(3);
@@ -313,7 +326,7 @@ void Builder::plantStructures() {
     scatter(j, rng_.between(0, 2));
     note("free column to substitute", j);
   }
-  if (rng_.chance(0.15)) note("empty row", addRow(rng_.chance(0.5) ? RowState::slack : RowState::equality));
+  if (rng_.chance(0.15) && has(emptyRows)) note("empty row", addRow(rng_.chance(0.5) ? RowState::slack : RowState::equality));
 }
 
 void Builder::setRowBounds() {

@@ -46,10 +46,30 @@ struct Planted {
   std::vector<std::string> rowNames, colNames;  // R0, R1, ... and C0, C1, ...
 };
 
+// The planted structures, as bits of Shape::structures.
+enum Structure : unsigned {
+  fixedColumns = 1u << 0,
+  emptyColumns = 1u << 1,
+  freeColumns = 1u << 2,
+  singletonColumns = 1u << 3,
+  singletonRows = 1u << 4,
+  forcingRows = 1u << 5,
+  redundantRows = 1u << 6,
+  duplicateRows = 1u << 7,
+  dependentRows = 1u << 8,
+  doubletonEqualities = 1u << 9,
+  parallelColumns = 1u << 10,
+  substitutableColumns = 1u << 11,
+  emptyRows = 1u << 12,
+  integerColumns = 1u << 13,  // of a feasible LP only
+  scaledItems = 1u << 14,     // rows and columns scaled by powers of ten
+  allStructures = (1u << 15) - 1,
+};
+
 struct Shape {
   int minRows = 4, maxRows = 24;  // rows before the planted ones
   int minCols = 5, maxCols = 30;  // columns before the planted ones
-  bool integerColumns = true;     // mark some columns of a feasible LP integer
+  unsigned structures = allStructures;  // what may be planted
 };
 
 // The same seed, kind and shape give the same LP on every run and platform
