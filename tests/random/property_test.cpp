@@ -5,7 +5,11 @@
 // d = c - A^T y, duals of the right signs and exactly m basic items. CLP
 // also solves each original LP; where it disagrees with the planted answer
 // it is CLP that is wrong (the generator's pair meets every optimality
-// condition), which is counted and said, not held against presolve.
+// condition), which is counted and said, not held against presolve, and
+// GLPK (when built with it) gives its own verdict on that LP as a second
+// opinion: a planted answer both solvers dispute fails the test. Where CLP
+// does not find the planted verdict on the reduced LP, GLPK solves the
+// reduced LP instead, and its solution is postsolved and checked.
 //
 // QZ_PROPERTY_SEEDS (default: the CMake setting QZ_PROPERTY_SEEDS) seeds are
 // run from QZ_PROPERTY_FIRST_SEED (default 1), in the configurations of
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,6 +34,9 @@
 #include "configs.hpp"
 #include "qzpresolve.hpp"
 #include "random_lp.hpp"
+#ifdef QZ_HAVE_GLPK
+#include "glpk_solve.hpp"
+#endif
 
 namespace {
 
@@ -107,7 +115,22 @@ struct Case {
   qzrandom::Planted planted;
   qzclp::SolveResult original;
   bool clpWrong = false;  // CLP's verdict or optimum on the original is not the planted one
+  // GLPK's verdict on the original, where CLP is wrong: "" when not asked.
+  std::string second;
+  bool secondAgrees = false;
 };
+
+bool agrees(const qzclp::SolveResult& r, const qzrandom::Planted& p);
+
+// A second solver's answer on an LP, or nothing without one.
+std::optional<qzclp::SolveResult> secondOpinion(const qz::LP& lp) {
+#ifdef QZ_HAVE_GLPK
+  return qzrandom::glpkSolve(lp);
+#else
+  (void)lp;
+  return std::nullopt;
+#endif
+}
 
 const Case& caseOf(std::uint64_t seed, unsigned structures) {
   static std::map<std::pair<std::uint64_t, unsigned>, Case> cases;
@@ -118,10 +141,19 @@ const Case& caseOf(std::uint64_t seed, unsigned structures) {
   shape.structures = structures;
   c.planted = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
   c.original = qzclp::solve(c.planted.lp);
-  c.clpWrong = c.original.status != expectedStatus(c.planted.kind) ||
-               (c.planted.kind == Kind::feasible &&
-                !sameObjective(c.original.objective, c.planted.optimum));
+  c.clpWrong = !agrees(c.original, c.planted);
+  if (c.clpWrong)
+    if (const auto glpk = secondOpinion(c.planted.lp)) {
+      c.secondAgrees = agrees(*glpk, c.planted);
+      c.second = std::string("GLPK says ") + qzclp::toString(glpk->status) + " " +
+                 std::to_string(glpk->objective);
+    }
   return cases.emplace(std::make_pair(seed, structures), std::move(c)).first->second;
+}
+
+bool agrees(const qzclp::SolveResult& r, const qzrandom::Planted& p) {
+  return r.status == expectedStatus(p.kind) &&
+         (p.kind != Kind::feasible || sameObjective(r.objective, p.optimum));
 }
 
 std::string mpsOf(std::uint64_t seed, const qzrandom::Planted& p) {
@@ -145,7 +177,7 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
   const long first = envNumber("QZ_PROPERTY_FIRST_SEED", 1);
   const long count = envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS);
   const unsigned structures = plantedStructures();
-  long passed = 0, clpWrong = 0, known = 0, knownGone = 0;
+  long passed = 0, clpWrong = 0, clpWrongReduced = 0, known = 0, knownGone = 0;
   long kinds[3] = {0, 0, 0};
   long rowsBefore = 0, rowsAfter = 0, colsBefore = 0, colsAfter = 0;
   std::set<std::uint64_t> printed;
@@ -157,11 +189,17 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
     ++kinds[static_cast<int>(p.kind)];
     if (c.clpWrong) {
       ++clpWrong;
+      if (!c.second.empty() && !c.secondAgrees)
+        ADD_FAILURE() << "seed " << seed << ": CLP says " << qzclp::toString(c.original.status)
+                      << " " << c.original.objective << " and " << c.second << ", the planted "
+                      << "answer is " << qzrandom::toString(p.kind) << " " << p.optimum
+                      << ": the generator's promise is in doubt";
       if (config.procedureMask == 383 && mode == 0)
-        std::printf("seed %lu: CLP on the original says %s %.12g, the LP is %s %.12g%s%s\n",
+        std::printf("seed %lu: CLP on the original says %s %.12g, the LP is %s %.12g%s%s%s%s\n",
                     static_cast<unsigned long>(seed), qzclp::toString(c.original.status),
                     c.original.objective, qzrandom::toString(p.kind), p.optimum,
-                    c.original.dispute.empty() ? "" : "; ", c.original.dispute.c_str());
+                    c.original.dispute.empty() ? "" : "; ", c.original.dispute.c_str(),
+                    c.second.empty() ? "" : "; ", c.second.c_str());
     }
     bool ok = true;
     const KnownFault* fault = knownFault(seed, config);
@@ -233,13 +271,19 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
     colsBefore += p.lp.numCols;
     rowsAfter += reduced.numRows;
     colsAfter += reduced.numCols;
-    const qzclp::SolveResult solved = qzclp::solve(reduced);
+    qzclp::SolveResult solved = qzclp::solve(reduced);
     if (solved.status != expected) {
       std::string what = std::string("CLP says ") + qzclp::toString(solved.status) +
                          " on the reduced LP, the LP is " + qzrandom::toString(p.kind);
       if (!solved.dispute.empty()) what += " (" + solved.dispute + ")";
-      fail("status", what);
-      continue;
+      const auto glpk = secondOpinion(reduced);
+      if (!glpk || glpk->status != expected) {
+        if (glpk) what += std::string("; GLPK says ") + qzclp::toString(glpk->status);
+        fail("status", what);
+        continue;
+      }
+      ++clpWrongReduced;
+      solved = *glpk;
     }
     if (expected != qzclp::SolveStatus::optimal) {
       passedSeed();
@@ -266,9 +310,9 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
   }
   std::printf("mask %d, bound mode %d: %ld of %ld seeds passed (%ld feasible, %ld infeasible, "
               "%ld unbounded; structures 0x%x; %ld known faults, %ld gone); rows %ld -> %ld, columns %ld -> %ld; CLP wrong on "
-              "%ld originals\n",
+              "%ld originals and %ld reduced LPs\n",
               config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], structures, known, knownGone,
-              rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong);
+              rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong, clpWrongReduced);
 }
 
 // The default reductions, every procedure of a presolve pass with the
