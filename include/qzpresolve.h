@@ -197,9 +197,10 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  *                       still given back, so that postsolve stays exact);
  *                       2 relax: as 1, and the bound check drops column
  *                       bounds the rows imply anyway (the columns get free)
- *   scaleSwitch   in    below 1 switches scaling off, 1 or more allows it.
- *                       This build carries no scaling run: scale stays 1.0
- *                       and the problem keeps its units either way.
+ *   scaleSwitch   in    1 or more (the default of the C++ API and the tool):
+ *                       the problem is scaled once, after the first presolve
+ *                       pass (see Scaling below); below 1: not scaled, scale
+ *                       stays 1.0 and the problem keeps its units
  *   params        io    the parameter block: set msgLevel and msgCallback, the
  *                       driver sets the rest; hand the same block on
  *   infinity      in    the caller's infinity, e.g. 1e30; a bound at or
@@ -213,8 +214,53 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * In general, with S = colStart[n+1] - colStart[1] entries in the areas and
  * E = max(nnz, colStart[n+1] - 1), it needs E + 1 + S <= rowIdxCap and
  * S <= colIdxCap. Without that room the pass is skipped ("Not enough memory,
- * presolve skipped") and only the fixed columns and free rows leave. More
- * room does no harm; the C++ API reserves more for reductions to come.
+ * presolve skipped") and only the fixed columns and free rows leave.
+ *
+ * An aggregator pass (bits 256, 512, 1024) works on the stored entries of
+ * that moment, S' = max(nnz, colStart[n+1] - 1), which fill from the
+ * substitutions of an earlier aggregator pass may have raised above the nnz
+ * passed in. It needs
+ *     rowIdxCap >= 3*S'        colIdxCap >= 2*S'
+ * and otherwise is skipped ("Aggregator skipped due to memory limit"). The
+ * substitutions also keep copies of the eliminated columns and pivot rows
+ * and grow the matrix by their fill; dependent rows need m entries behind S'
+ * for each column they reduce; the sparser needs 2*S' entries of value for
+ * its row values. Running out of room inside a pass ends the driver with
+ * resultCode -2 and one of the messages "Ran out of REAL memory", "Memory
+ * error in aggregator", "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"
+ * or "...RCOMPRESS" (the last two shown from msgLevel 4 and 5), and the
+ * reduced problem must not be used; the sparser alone is skipped ("Sparser
+ * skipped due to memory limit"). Nothing is ever written past rowIdxCap or
+ * colIdxCap.
+ *
+ * Nonzero cancellation (bit 1024) changes rows of the matrix and records
+ * each change for ts_pstsol: while the passes run the records grow down from
+ * the top of rowIdx and value (the passes work below them, and the last
+ * position is kept for their head), and on return they follow the column
+ * file: rowIdx[colStart[n+1]] is their number L, positions colStart[n+1] + 1
+ * .. colStart[n+1] + L of rowIdx and value hold them. permuteInactiveRows
+ * moves them with the column file, and ts_pstsol reads them there: keep
+ * rowIdx and value whole until postsolve. Bit 1024 of params->procMask
+ * tells both that the records are there; when the arrays have no position
+ * behind the stored entries the driver clears it and runs no cancellation. More room does no harm: the C++ API gives
+ *     rowIdxCap = 6*nnz + 2*(n+m) + 64,   colIdxCap = 3*nnz + (n+m) + 64,
+ * which lets every aggregator pass run on every Netlib model.
+ *
+ * The scaling run keeps one double per stored entry behind the column
+ * values, so it needs rowIdxCap >= 2*nnz; without that room it is skipped
+ * ("Not enough memory, scaling skipped") and the problem keeps its units.
+ *
+ * Scaling. With scaleSwitch >= 1 the driver gives every column and row still
+ * in the problem after the first presolve pass a factor s_j, r_i > 0 (a
+ * geometric-mean iteration over the logarithms of the entries, then each
+ * column and each row divided by its largest entry) and hands back the
+ * scaled problem: entries a_ij/(s_j*r_i), costs c_j/s_j, column bounds times
+ * s_j, row bounds and shifts over r_i (infinite bounds stay as passed), so
+ * that a scaled column value is s_j*x_j and a scaled row dual r_i*y_i. The
+ * factors are in scale (s_j = scale[j], r_i = scale[n+i]); items removed
+ * before the run keep 1.0. A column with colType[j] > 0 is held in its own
+ * units while the passes run and scaled at the end like the others. The
+ * objective constant is not scaled.
  *
  * Invalid arguments. A call is refused with resultCode -2 and one message
  * line ("Invalid argument: ...", naming the first fault), and nothing else is
@@ -229,7 +275,8 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * status >= -1; for an active column j, its colCount[j] entries at positions
  * colBeg[j] .. colEnd[j], each in an active row and with |a| > zeroTol; the
  * bounds in lo and up (row i read with rowShift[i] as above); the costs in
- * obj, plus *objConst. Call permuteInactiveRows before handing it to a solver.
+ * obj, plus *objConst, all in scaled units when scaling ran. Call
+ * permuteInactiveRows before handing it to a solver.
  * The records left in status, elimList, lo, up, obj, rowShift, boundCode and
  * scale, and the column file, are what ts_pstsol undoes: keep them unchanged
  * until then.
@@ -325,8 +372,11 @@ QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
  *   elimPos             n+m ints, work
  *   rowAct              m doubles, work
  *   scale               n+m: presolve's scale
- *   scaleOn             1 when presolveDriver ran with scaleSwitch >= 1, else 0
- *                       (with every scale factor 1.0 both give the same result)
+ *   scaleOn             1 when presolveDriver ran with scaleSwitch >= 1, else 0:
+ *                       the records of removals made before the scaling run
+ *                       are then read against the factors of the items still
+ *                       in the problem (with every factor 1.0 both give the
+ *                       same result)
  *   elimList, elimCount as presolveDriver left them
  *   work                n+m doubles, work
  *

@@ -97,10 +97,10 @@ struct Options {
   // library's default set.
   int procedureMask = 383;
   BoundMode boundMode = BoundMode::keep;
-  // Scale the reduced problem. The reduced LP is then handed out in scaled
-  // units and postsolve expects a solution of that LP; its results are always
-  // in the units of the original LP. The library carries no scaling run yet,
-  // so this does nothing for now.
+  // Scale the reduced problem (the default). The reduced LP is then handed
+  // out in scaled units (column j's values times s_j, row i's duals times
+  // r_i, with the factors presolve chose) and postsolve expects a solution of
+  // that LP; its results are always in the units of the original LP.
   bool scaling = true;
   // Verbosity of the library's few conditional messages (of reductions not
   // built yet, so this does nothing for now).
@@ -160,13 +160,19 @@ struct Solution {
 
 // How a Presolver drives the C interface (the contract of qzpresolve.h, as a
 // C caller must follow it too):
-//   - Workspace: more than the capacity rule of qzpresolve.h asks for (a
-//     pass needs 2*nnz + 1 entries of value and rowIdx and nnz of colIdx):
-//     value and rowIdx get 6*nnz + 2*(n+m) + 64 entries and colIdx
-//     3*nnz + (n+m) + 64, room kept for the aggregator's copies of the matrix
-//     (3*nnz and 2*nnz plus fill) once it is built. Every work array has the
-//     length the header lists, w14 and w21 n+m. colBeg/colEnd are left to the
-//     driver.
+//   - Workspace: value and rowIdx get 6*nnz + 2*(n+m) + 64 entries, colIdx
+//     3*nnz + (n+m) + 64 (n columns, m rows, nnz the LP's nonzeros). A
+//     presolve pass needs 2*S + 1 and S (S the stored entries, nnz at first);
+//     an aggregator pass 3*S and 2*S, and the second one runs on the stored
+//     entries the first one left (its copies of the eliminated columns and
+//     pivot rows, and its fill), so the room is about twice that of one
+//     pass, plus a free tail over rows and columns for the storage layer's
+//     compactions. With it every presolve and aggregator pass runs on every
+//     Netlib model; an LP whose fill takes more gets the library's messages
+//     (qzpresolve.h, Capacities): a skipped pass costs only reductions, a
+//     pass that runs out of room inside ends in Outcome::outOfRoom. Every
+//     work array has the length the header lists, w14 and w21 n+m.
+//     colBeg/colEnd are left to the driver.
 //   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
 //     bounds at or beyond 9e29 come back as +-infinity.
 //   - Sense: the library minimises. A maximisation goes in with its costs
@@ -186,6 +192,9 @@ struct Solution {
 //     to 0, the lower one on a tie, 0 when it is free), its cost as reduced
 //     cost and status 0. Its cost times that value is part of the reduced
 //     LP's objOffset.
+//   - With nonzero cancellation (bit 1024) the library's records of it follow
+//     the column file (qzpresolve.h, Capacities); the Presolver keeps rowIdx
+//     and value whole from presolve to postsolve, so they are there.
 //   - ts_pstsol restores the records in lo, up and obj in place; the
 //     Presolver hands it copies so that postsolve can be repeated.
 //   - After ts_pstsol, in original units: x_j = xVal[j] / scale[j],
@@ -194,7 +203,8 @@ struct Solution {
 //     ts_pstsol's row values (which are shifted: sum a x - rowShift + lo for
 //     a row never removed). basisFlag 1 is basic; the nonbasic side is
 //     derived from the value, the original bounds and the dual.
-//   - Options::scaling is handed over as scaleSwitch and as ts_pstsol's
+//   - Options::scaling is handed over as scaleSwitch and, as presolve ran
+//     (options set later wait for the next presolve), as ts_pstsol's
 //     scaleOn (1 or 0).
 //
 // Presolves one LP and maps solutions of its reduced LP back.
@@ -215,6 +225,8 @@ class QZ_CPP_API Presolver {
   Presolver& operator=(const Presolver&) = delete;
 
   const Options& options() const;
+  // The options of the next presolve(); postsolve() keeps reading the
+  // records the way the last presolve() made them.
   void setOptions(Options options);
 
   Outcome presolve(const LP& lp);

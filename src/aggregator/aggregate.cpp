@@ -277,45 +277,74 @@ bool eliminate(Run& run, int c, int r, double arc) {
   return true;
 }
 
-// The doubleton row r says x_c = s - q*x_k: the finite bounds of c become
-// bounds on k where they are tighter. boundCode[c] records which bounds of k
-// now come from c (1 lower, 2 upper) and k itself (4*k).
-void transferBounds(Run& run, int r, int c, int k, double arc, double ark) {
-  Model& md = run.md;
+// The bounds that the doubleton row r, read as x_c = s - q*x_k, gives
+// column k from the finite bounds of c, where they are tighter than k's own;
+// flags tells which of them changed (1 lower, 2 upper).
+struct Transfer {
+  double lo, up;
+  int flags;
+  bool cBounded;  // whether c has a finite bound at all
+};
+
+Transfer transferredBounds(const Run& run, int r, int c, int k, double arc, double ark) {
+  const Model& md = run.md;
   const double inf = run.p.infBound;
   const double q = ark / arc;
   const double s = md.rowShift[r] / arc;
   const bool upFinite = md.up[c] < inf;
   const bool loFinite = md.lo[c] > -inf;
-  int flags = 0;
+  Transfer t{md.lo[k], md.up[k], 0, upFinite || loFinite};
   if (upFinite) {
     const double v = (s - md.up[c]) / q;
-    if (q > 0 && v > md.lo[k]) {
-      md.lo[k] = v;
-      flags = 1;
+    if (q > 0 && v > t.lo) {
+      t.lo = v;
+      t.flags = 1;
     }
-    if (q <= 0 && md.up[k] > v) {
-      md.up[k] = v;
-      flags = 2;
+    if (q <= 0 && t.up > v) {
+      t.up = v;
+      t.flags = 2;
     }
   }
   if (loFinite) {
     const double v = (s - md.lo[c]) / q;
-    if (q > 0 && md.up[k] > v) {
-      md.up[k] = v;
-      flags += 2;
+    if (q > 0 && t.up > v) {
+      t.up = v;
+      t.flags += 2;
     }
-    if (q <= 0 && v > md.lo[k]) {
-      md.lo[k] = v;
-      flags += 1;
+    if (q <= 0 && v > t.lo) {
+      t.lo = v;
+      t.flags += 1;
     }
   }
-  if (!upFinite && !loFinite) {
+  return t;
+}
+
+// Moves the bounds of c onto k for the doubleton row r. boundCode[c] records
+// which bounds of k now come from c (1 lower, 2 upper) and k itself (4*k).
+void transferBounds(Run& run, int c, int k, const Transfer& t) {
+  Model& md = run.md;
+  if (!t.cBounded) {
     md.boundCode[c] = 0;
     return;
   }
+  md.lo[k] = t.lo;
+  md.up[k] = t.up;
   if (md.boundCode[k] == 0) md.boundCode[k] = 1;
-  md.boundCode[c] = flags != 0 ? flags + 4 * k : 0;
+  md.boundCode[c] = t.flags != 0 ? t.flags + 4 * k : 0;
+}
+
+// A column into which duplicate columns were merged stands for their sum,
+// and postsolve splits that sum again from the bounds the merge left on it:
+// such a column must not take tighter bounds from a doubleton row. The
+// doubleton phase marks them in mergeTarget.
+void markMergeTargets(Run& run) {
+  const Model& md = run.md;
+  IntSlots target = run.aw.mergeTarget;
+  for (int j = 1; j <= md.n; ++j) target[j] = 0;
+  for (int j = 1; j <= md.n; ++j) {
+    const long partner = -19L - md.status[j];
+    if (partner >= 1 && partner <= md.n) target[static_cast<int>(partner)] = 1;
+  }
 }
 
 // Moves the entry of row r to the front of column k's active part; its value.
@@ -350,6 +379,41 @@ int chooseDoubletonColumn(const Run& run, int r, const int col[2], const double 
   return -1;
 }
 
+// Columns a doubleton row left free (aw.freedCode) and the partners that
+// hold their bounds: bucketNext[k], unused until the free-column phase, counts
+// the free columns whose bounds column k holds. False when there is none.
+bool countFreedBounds(Run& run) {
+  const Model& md = run.md;
+  AggregatorWork& aw = run.aw;
+  bool any = false;
+  for (int j = 1; j <= md.n; ++j) aw.bucketNext[j] = 0;
+  for (int j = 1; j <= md.n; ++j) {
+    const int k = -aw.freedCode[j] / 4;
+    if (md.status[j] < 0 || k < 1 || k > md.n || md.status[k] < 0) continue;
+    aw.bucketNext[k] += 1;
+    any = true;
+  }
+  return any;
+}
+
+// The doubleton row of a free column and its partner takes the free column
+// out, which moves nothing and leaves the record to the pair. Any other
+// doubleton row that holds a free column, or a column holding one's bounds,
+// is left alone: eliminating either would leave a bound that no record gives
+// back. -2 when neither column is such a column, -1 when the row is left.
+int freedColumnChoice(const Run& run, const int col[2]) {
+  const AggregatorWork& aw = run.aw;
+  for (int x = 0; x < 2; ++x) {
+    const int own = -aw.freedCode[col[x]];
+    if (own > 0 && own / 4 == col[1 - x] && aw.freedCode[col[1 - x]] >= 0 &&
+        aw.bucketNext[col[x]] == 0)
+      return x;
+  }
+  for (int x = 0; x < 2; ++x)
+    if (aw.freedCode[col[x]] < 0 || aw.bucketNext[col[x]] > 0) return -1;
+  return -2;
+}
+
 // Doubleton equality rows, from a stack: the candidates at the start, then
 // the rows the substitutions turn into doubletons, until the stack is empty.
 bool doubletonPhase(Run& run) {
@@ -361,7 +425,9 @@ bool doubletonPhase(Run& run) {
     aw.rowFlag[i] = 0;
     if (md.rowStatus[i] >= 0 && run.rowCnt[i] == 2 && aw.rowEq[i] == 0) pushRow(run, i);
   }
+  const bool freedPairs = countFreedBounds(run);
   run.pushing = run.stackTop > 0;
+  if (run.pushing) markMergeTargets(run);
   while (run.pushing) {
     const int r = aw.candStack[run.stackTop--];
     // The substitution for the last row on the stack stacks no new rows.
@@ -375,7 +441,9 @@ bool doubletonPhase(Run& run) {
     // A rejected row keeps its flag and is not stacked again in this call.
     if (run.colCnt[col[0]] > kDoubletonColumnLimit || run.colCnt[col[1]] > kDoubletonColumnLimit)
       continue;
-    const int x = chooseDoubletonColumn(run, r, col, a);
+    int x = freedPairs ? freedColumnChoice(run, col) : -2;
+    if (x == -1) continue;
+    if (x == -2) x = chooseDoubletonColumn(run, r, col, a);
     if (x < 0) continue;
     const int c = col[x];
     const int k = col[1 - x];
@@ -384,7 +452,9 @@ bool doubletonPhase(Run& run) {
     if (!(std::fabs(ak) > p.zeroTol && std::fabs(ac) > p.pivotAbsTol &&
           std::fabs(ac) > p.pivotRelTol * std::fabs(ak)))
       continue;
-    transferBounds(run, r, c, k, ac, ak);
+    const Transfer t = transferredBounds(run, r, c, k, ac, ak);
+    if (t.cBounded && t.flags != 0 && aw.mergeTarget[k] == 1) continue;
+    transferBounds(run, c, k, t);
     if (md.colType[k] & 2) {
       if (md.up[k] < p.infBound)
         md.up[k] = std::floor(md.up[k] + (std::fabs(md.up[k]) + 1) * p.feasTol);
@@ -392,6 +462,7 @@ bool doubletonPhase(Run& run) {
         md.lo[k] = std::ceil(md.lo[k] - (std::fabs(md.lo[k]) + 1) * p.feasTol);
     }
     if (!eliminate(run, c, r, ac)) return false;
+    if (freedPairs && aw.freedCode[c] < 0) aw.bucketNext[k] -= 1;
   }
   return true;
 }
@@ -519,6 +590,16 @@ long long pivotRowLimit(const PresolveParams& p, int count) {
   return static_cast<long long>(std::clamp(std::trunc(value), 0.0, static_cast<double>(items + 1)));
 }
 
+// Whether row i holds column k and one other column only. A column that a
+// doubleton row left free goes only through that row while it holds the
+// partner alone: its record names that partner, and substituted through
+// another row the column would leave the partner with a bound that no record
+// gives back.
+bool pairsWith(const Run& run, int i, int k) {
+  const int at = run.md.rowBeg[i];
+  return run.rowCnt[i] == 2 && (run.md.colIdx[at] == k || run.md.colIdx[at + 1] == k);
+}
+
 // Free and implied-free continuous columns, fewest entries first, each
 // through its equality row with the fewest entries.
 bool freeColumnPhase(Run& run) {
@@ -557,10 +638,12 @@ bool freeColumnPhase(Run& run) {
     const double tol = std::max(p.pivotAbsTol, p.pivotRelTol * largest);
     int r = 0;
     double best = 0.0;
+    const int partner = -aw.freedCode[j] / 4;
     for (int q = first; q < first + count; ++q) {
       const int i = md.rowIdx[q];
       const double a = md.colVal[q];
       if (aw.rowEq[i] != 0 || run.rowCnt[i] > limit || !(std::fabs(a) > tol)) continue;
+      if (partner > 0 && !pairsWith(run, i, partner)) continue;
       if (run.rowCnt[i] < limit || std::fabs(a) > std::fabs(best)) {
         best = a;
         r = i;

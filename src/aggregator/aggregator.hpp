@@ -29,10 +29,52 @@ void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw);
 // capacities.
 void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw);
 
+// The records of the columns a doubleton row left free (boundCode -(4k + f))
+// kept in aw.freedCode while the pass uses boundCode for bound flags, and
+// settled after the substitutions: the eliminated pairs get the partner codes
+// that postsolve reads, the free columns still in the problem their records.
+void keepFreedColumnRecords(Model& md, AggregatorWork& aw);
+void settleFreedColumnRecords(const PresolveParams& params, Model& md, AggregatorWork& aw);
+
 // The substitutions of one pass on the layout the pass has set up (see
 // storage.hpp): doubleton equality rows first when the bound mode is not 0,
 // then free and implied-free columns. Each eliminated pair is left with
 // status -1 on both items and its copies in the stored area.
 void aggregate(PresolveParams& params, Model& md, AggregatorWork& aw);
+
+// Finds the active equality rows that are linear combinations of other
+// active equality rows and removes them: status -11, appended to elimList,
+// their entries moved behind colEnd of their columns. Sends "%7ld rows
+// dependent". A dependent row whose right-hand side the combination does not
+// reproduce is reported, gets status 3 and resultCode 4. resultCode is set
+// to 0 first, and to -2, without a message and with nothing removed, when
+// the factor area runs out. Reorders entries inside the active parts of
+// columns.
+//
+// Reads the row file as the presolve pass left it (for every active row,
+// rowBeg..rowEnd of colIdx list exactly the active columns in which it has
+// an entry), rowShift as the full right-hand side of every equality row,
+// and params.numNonzeros, pivotAbsTol, depPivotTol, depDropTol, depRhsTol,
+// feasTol and zeroTol. The positions of aw.rowIdx/aw.colVal behind the
+// stored matrix (behind numNonzeros, or behind colStart[n+1] - 1 if that is
+// later) are its factor area: scratch, tested against the capacities. Works
+// in the roles aw.dep.
+void dependentRows(PresolveParams& params, Model& md, AggregatorWork& aw);
+
+// Adds multiples of equality rows to the rows whose pattern contains theirs
+// so that entries cancel; right-hand sides move with the rows. Sweeps the
+// rows until a sweep eliminates too little, then rebuilds the column file
+// from the row file (surviving entries in row order, removed entries behind
+// them, all areas moved down to one contiguous sequence) and sends "%7ld
+// nonzeros eliminated". Leaves numNonzeros alone (the pass sets it to
+// colStart[n+1] - 1).
+//
+// Works on the row file with values the pass builds: every active row lists
+// its entries in the active columns at rowBeg..rowEnd of aw.colIdx, the
+// values in aw.sparse.rowVal, and no column more often than its active part
+// holds entries. A row file that lies outside its arrays, or breaks that
+// rule, changes nothing and sets resultCode -2. Reads params.fixTol,
+// zeroTol, pivotRelTol and pivotAbsTol.
+void sparser(PresolveParams& params, Model& md, AggregatorWork& aw);
 
 }  // namespace qz::detail

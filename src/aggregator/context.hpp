@@ -4,17 +4,10 @@
 // table of roles names where each one lives).
 #pragma once
 
+#include "common/buffer.hpp"
 #include "common/model.hpp"
 
 namespace qz::detail {
-
-// One of the caller's matrix arrays and the number of entries it holds.
-// Positions 1..capacity may be written, nothing beyond.
-template <class T>
-struct Buffer {
-  Vec1<T> data;
-  int capacity = 0;
-};
 
 // Members of one file (columns or rows) linked in the order of their storage
 // positions, so that positions grow along the chain. 0 ends a chain.
@@ -22,6 +15,41 @@ struct StorageOrder {
   Vec1<int> next, prev;
   int first = 0;
   int last = 0;
+};
+
+// The roles dependentRows gives the driver's work arrays (the driver's table
+// of roles names where each one lives). Every array is free again when the
+// call returns.
+struct DependentRowsRoles {
+  Vec1<int> redStart;    // over columns: start of each column's stored part
+  Vec1<int> colEqCnt;    // over columns: its entries in candidate rows, then its stored length
+  Vec1<int> colState;    // over columns: 0 free, 1 used, 2 pivot, -1 rejected; then the sort key
+  Vec1<int> rowLeft;     // over rows: entries in columns not yet used (not yet loaded)
+  // Over rows: 0 candidate without pivot, 1 pivot row or no candidate, -1 a
+  // candidate that failed once as the trigger of a column.
+  IntSlots rowState;
+  // max(n, m): the queue of singleton columns, the bucket heads by row count,
+  // the column order of the numeric phase, the columns without pivot.
+  Vec1<int> colOrder;
+  Vec1<int> rowNextB;    // over rows: next row in a count bucket; the rows of the dense column
+  Vec1<int> rowPrevB;    // over rows: previous row in a count bucket; the dense column's marks
+  Vec1<int> pivotCols;   // over columns: a copy of colEqCnt, then the pivot columns in order
+  Vec1<double> dense;    // over rows: the dense work column, then the residual right-hand sides
+  Vec1<double> rowCoef;  // over rows: combination coefficients, then accumulated magnitudes
+};
+
+// The roles of the sparser: the row values of the row file with values that
+// the pass builds (they live in the value array behind the stored matrix:
+// rowVal[p] is colVal[numNonzeros + p], capacity rowIdxCap - numNonzeros),
+// and two int arrays of work.
+struct SparserRoles {
+  Buffer<double> rowVal;
+  Vec1<int> colPos;    // over columns: position in the current pivot row, 0 if not in it
+  Vec1<int> rowState;  // over rows: 0 may take part, 1 unchanged pivot row, 2 removed
+  // The highest position of rowIdx/colVal the sparser works in (the stored
+  // entries and the row values behind them); its records go above it.
+  long recordFloor = 0;
+  double sweepTol = 1e-4;  // another sweep while eliminated / (left + 1) exceeds it
 };
 
 struct AggregatorWork {
@@ -34,7 +62,7 @@ struct AggregatorWork {
   Vec1<int> rowEq;  // over rows: 0 for an equality row, 1 otherwise
 
   // Over columns: per-column work of the pass (sizes of the rebuilt areas,
-  // then the next free position of each) and of the dependent rows.
+  // then the next free position of each).
   Vec1<int> redStart;
   // Count buckets of the free-column phase: next column (over columns) and
   // previous column (candStack); -1 not linked, -2 never a candidate, -3 the
@@ -50,9 +78,17 @@ struct AggregatorWork {
   Vec1<int> aggrCol, aggrRow;  // the eliminated pairs in order
   Vec1<double> multiplier;     // over rows: -a_ic/a_rc, and 1/a_rc for row r
   Vec1<double> actWork;        // over rows: double work of the dependent rows
+  // Over columns: the record of each column a doubleton row left free
+  // (boundCode -(4k + f)), 0 for the others, kept across the pass.
+  IntSlots freedCode;
+  // Columns into which duplicate columns were merged (1), during the doubleton
+  // phase.
+  IntSlots mergeTarget;
   // Row activity bounds of the free-column phase, for rows written as
   // a*x - t_i = rowShift[i] (the slack t_i of an inequality row included).
   Activity act;
+  DependentRowsRoles dep;
+  SparserRoles sparse;
 
   int procMask = 0;  // the driver's working mask
   int* resultCode = nullptr;
@@ -64,6 +100,10 @@ struct AggregatorWork {
   int usedLen = 0;
   int topPos = 0;
   int fillIn = 0;  // fill entries created by the last aggregate call
+  // The sparser's postsolve records lie at recordEnd .. (the top of the
+  // arrays), below the capacity the passes are given; recordEnd is one above
+  // the capacity while there is none.
+  int recordEnd = 0;
 };
 
 }  // namespace qz::detail

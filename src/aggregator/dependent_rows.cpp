@@ -16,7 +16,7 @@
 #include <cmath>
 #include <utility>
 
-#include "aggregator/procedures.hpp"
+#include "aggregator/aggregator.hpp"
 #include "common/heapsort.hpp"
 #include "common/message.hpp"
 #include "presolve/activity.hpp"
@@ -38,16 +38,17 @@ constexpr int kRejected = -1;
 
 class DependentRowSearch {
  public:
-  DependentRowSearch(PresolveParams& params, Model& md, DependentRowsWork& w)
+  DependentRowSearch(PresolveParams& params, Model& md, AggregatorWork& aw)
       : p_(params),
         md_(md),
-        w_(w),
+        aw_(aw),
+        w_(aw.dep),
         n_(md.n),
         m_(md.m),
-        usedLen_(std::min(w.rowIdx.capacity, w.colVal.capacity)) {}
+        usedLen_(std::min(aw.rowIdx.capacity, aw.colVal.capacity)) {}
 
   void run() {
-    *w_.resultCode = 0;
+    *aw_.resultCode = 0;
     prepare();
     peelSingletons();
     if (eqCount_ > 0) {
@@ -61,15 +62,15 @@ class DependentRowSearch {
     const int dependent = eqCount_ - pivots_;
     sendMessage(p_, "%7ld%s", static_cast<long>(dependent), " rows dependent");
     if (dependent > 0) removeDependentRows();
-    if (*w_.resultCode == 4) sendMessage(p_, "Primal infeasibility detected");
+    if (*aw_.resultCode == 4) sendMessage(p_, "Primal infeasibility detected");
   }
 
  private:
-  int row(int q) const { return w_.rowIdx[q]; }
-  double val(int q) const { return w_.colVal[q]; }
+  int row(int q) const { return aw_.rowIdx[q]; }
+  double val(int q) const { return aw_.colVal[q]; }
   void swapEntries(int a, int b) {
-    std::swap(w_.rowIdx[a], w_.rowIdx[b]);
-    std::swap(w_.colVal[a], w_.colVal[b]);
+    std::swap(aw_.rowIdx[a], aw_.rowIdx[b]);
+    std::swap(aw_.colVal[a], aw_.colVal[b]);
   }
 
   // Moves the entries of candidate rows (rowState 0) of positions
@@ -94,7 +95,7 @@ class DependentRowSearch {
       w_.rowLeft[i] = 0;
       w_.dense[i] = 0.0;
       w_.rowCoef[i] = 0.0;
-      const bool candidate = md_.rowActive(i) && w_.rowEq[i] == 0;
+      const bool candidate = md_.rowActive(i) && aw_.rowEq[i] == 0;
       w_.rowState[i] = candidate ? 0 : 1;
       if (candidate) ++eqCount_;
     }
@@ -271,7 +272,7 @@ class DependentRowSearch {
     }
     // A reduced column holds at most one entry per row.
     if (static_cast<long>(write_) + m_ > usedLen_) {
-      *w_.resultCode = -2;
+      *aw_.resultCode = -2;
       return false;
     }
     w_.redStart[j] = write_;
@@ -281,15 +282,15 @@ class DependentRowSearch {
       const int i = w_.rowNextB[t];
       w_.rowPrevB[i] = 0;
       if (w_.rowState[i] <= 0 && std::fabs(w_.dense[i]) > p_.zeroTol) {
-        w_.rowIdx[write_ + stored] = i;
-        w_.colVal[write_ + stored] = w_.dense[i];
+        aw_.rowIdx[write_ + stored] = i;
+        aw_.colVal[write_ + stored] = w_.dense[i];
         maxAbs = std::max(maxAbs, std::fabs(w_.dense[i]));
         ++stored;
       }
     }
     w_.colEqCnt[j] = stored;
     for (int q = write_; q < write_ + stored; ++q)
-      if (std::fabs(val(q)) < maxAbs * p_.depDropTol) w_.colVal[q] = 0.0;
+      if (std::fabs(val(q)) < maxAbs * p_.depDropTol) aw_.colVal[q] = 0.0;
     return true;
   }
 
@@ -429,7 +430,7 @@ class DependentRowSearch {
       }
     }
     const FileView rows{md_.colIdx, Vec1<double>(), md_.rowBeg, md_.rowEnd};
-    const FileView columns{w_.rowIdx.data, w_.colVal.data, md_.colBeg, md_.colEnd};
+    const FileView columns{aw_.rowIdx.data, aw_.colVal.data, md_.colBeg, md_.colEnd};
     for (int i = 1; i <= m_; ++i) {
       if (w_.rowState[i] > 0) continue;
       recordRemoval(md_, n_ + i, kDependentRow);
@@ -440,7 +441,7 @@ class DependentRowSearch {
         sendMessage(p_, "Inconsistent row: %8ld   RHS: %12.5e   Expected RHS: %12.5e",
                     static_cast<long>(i), rhs, rhs - w_.dense[i]);
         md_.rowStatus[i] = 3;
-        *w_.resultCode = 4;
+        *aw_.resultCode = 4;
       }
       detachEntries(p_, i, rows, columns, Vec1<double>(), 0.0, false);
     }
@@ -448,7 +449,8 @@ class DependentRowSearch {
 
   PresolveParams& p_;
   Model& md_;
-  DependentRowsWork& w_;
+  AggregatorWork& aw_;
+  DependentRowsRoles& w_;
   const int n_;
   const int m_;
   const int usedLen_;
@@ -462,8 +464,8 @@ class DependentRowSearch {
 
 }  // namespace
 
-void dependentRows(PresolveParams& params, Model& md, DependentRowsWork& work) {
-  DependentRowSearch(params, md, work).run();
+void dependentRows(PresolveParams& params, Model& md, AggregatorWork& aw) {
+  DependentRowSearch(params, md, aw).run();
 }
 
 }  // namespace qz::detail

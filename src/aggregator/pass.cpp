@@ -13,16 +13,23 @@ namespace qz::detail {
 
 namespace {
 
-// Dependent equality rows (bit 512): removed with status -11, or the first
-// inconsistent one reported with resultCode 4. The factor columns may use
-// the positions of rowIdx/colVal behind numNonzeros.
-void runDependentRows(PresolveParams& /*params*/, Model& /*md*/, AggregatorWork& /*aw*/) {}
+// Dependent equality rows (bit 512): removed with status -11, or reported
+// with resultCode 4 when their right-hand sides disagree. The factor columns
+// use the positions of rowIdx/colVal behind the stored matrix.
+void runDependentRows(PresolveParams& params, Model& md, AggregatorWork& aw) {
+  dependentRows(params, md, aw);
+}
 
 // The sparser (bit 1024), on the row file with values that the pass has just
 // built: row i lists its active columns in increasing order at rowBeg[i] ..
-// rowEnd[i] of colIdx, with the values in md.rowVal (colVal behind
-// numNonzeros). The pass sets numNonzeros from colStart afterwards.
-void runSparser(PresolveParams& /*params*/, Model& /*md*/, AggregatorWork& /*aw*/) {}
+// rowEnd[i] of colIdx, with the values in md.rowVal (colVal behind the
+// stored entries). The pass sets numNonzeros from colStart afterwards.
+void runSparser(PresolveParams& params, Model& md, AggregatorWork& aw, int stored,
+                long extent) {
+  aw.sparse.rowVal = {md.rowVal, aw.colVal.capacity - stored};
+  aw.sparse.recordFloor = stored + extent;
+  sparser(params, md, aw);
+}
 
 // The removed entries of every column packed from position 1, and the active
 // parts of the active columns copied behind the stored matrix (from nnz + 1),
@@ -143,6 +150,7 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
 
   aggregate(params, md, aw);
   if (*aw.resultCode != 0) return;
+  settleFreedColumnRecords(params, md, aw);
   if (!rebuildColumns(params, md, aw)) return;
 
   for (int p = 1; p <= params.aggrEliminated; ++p) {
@@ -161,16 +169,18 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
 }
 
 void sparsify(PresolveParams& params, Model& md, AggregatorWork& aw) {
-  const long long nnz = params.numNonzeros;
+  // The row values go behind the stored matrix.
+  const int stored = std::max(params.numNonzeros, md.colStart[md.n + 1] - 1);
+  const long long nnz = stored;
   const long long extent = rowFileExtent(md);
   if (aw.colVal.capacity < 2 * nnz || nnz + extent > aw.colVal.capacity ||
       extent > aw.colIdx.capacity) {
     sendMessage(params, "Sparser skipped due to memory limit");
     return;
   }
-  md.rowVal = md.colVal.offset(params.numNonzeros);
+  md.rowVal = md.colVal.offset(stored);
   buildValuedRowFile(md);
-  runSparser(params, md, aw);
+  runSparser(params, md, aw, stored, static_cast<long>(extent));
   params.numNonzeros = md.colStart[md.n + 1] - 1;
 }
 
@@ -186,6 +196,7 @@ void checkStoredEntries(PresolveParams& params, AggregatorWork& aw) {
 
 void prepareAggregatorPass(const PresolveParams& params, Model& md, AggregatorWork& aw) {
   const double inf = params.infBound;
+  keepFreedColumnRecords(md, aw);
   for (int j = 1; j <= md.n; ++j)
     if (md.columnActive(j)) md.boundCode[j] = (md.lo[j] > -inf ? 1 : 0) + (md.up[j] < inf ? 2 : 0);
   for (int i = 1; i <= md.m; ++i) {

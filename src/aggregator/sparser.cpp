@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "aggregator/procedures.hpp"
+#include "aggregator/aggregator.hpp"
 #include "common/message.hpp"
 
 namespace qz::detail {
@@ -21,12 +21,12 @@ constexpr int kRemovedRow = 2;
 
 class Sparser {
  public:
-  Sparser(PresolveParams& params, Model& md, SparserWork& w)
-      : p_(params), md_(md), w_(w), n_(md.n), m_(md.m) {}
+  Sparser(PresolveParams& params, Model& md, AggregatorWork& aw)
+      : p_(params), md_(md), aw_(aw), w_(aw.sparse), n_(md.n), m_(md.m) {}
 
   void run() {
     if (!rowFileFits()) {
-      *w_.resultCode = -2;
+      *aw_.resultCode = -2;
       return;
     }
     long left = 0;
@@ -36,6 +36,8 @@ class Sparser {
       if (active) left += rowCount(i);
     }
     for (int j = 1; j <= n_; ++j) w_.colPos[j] = 0;
+    reserved_ = 1;  // the run's closing record
+    const int firstRecord = aw_.recordEnd;
     long eliminated = 0;
     for (;;) {
       const long e = sweep();
@@ -43,11 +45,28 @@ class Sparser {
       eliminated += e;
       if (!(static_cast<double>(e) / static_cast<double>(left + 1) > w_.sweepTol)) break;
     }
+    if (aw_.recordEnd != firstRecord) writeRecord(0, *md_.elimCount);
     if (eliminated > 0) rebuildColumnFile();
     sendMessage(p_, "%7ld%s", eliminated, " nonzeros eliminated");
   }
 
  private:
+  // Postsolve records of the combinations, written downward from
+  // aw.recordEnd in the order they are made, above the positions the sparser
+  // works in (recordFloor): (r, lambda) for lambda times row i added to row r,
+  // then (-i, 0) once row i's combinations of a sweep are done, and (0, the
+  // elimination count) when the call ends. Postsolve reads them newest first
+  // and gives row i the dual value share lambda * y_r. A combination is made
+  // only when its record and the records it still owes fit.
+  bool roomForRecords(int count) const {
+    return static_cast<long>(aw_.recordEnd) - 1 - w_.recordFloor - reserved_ >= count;
+  }
+  void writeRecord(int item, double v) {
+    const int at = --aw_.recordEnd;
+    aw_.rowIdx[at] = item;
+    aw_.colVal[at] = v;
+  }
+
   int rowCount(int i) const { return md_.rowEnd[i] - md_.rowBeg[i] + 1; }
   int colCount(int j) const { return md_.colEnd[j] - md_.colBeg[j] + 1; }
 
@@ -59,7 +78,7 @@ class Sparser {
   // is left at 0.
   bool rowFileFits() {
     const long stored = md_.colStart[n_ + 1] - 1L;
-    if (!w_.rowIdx.holds(md_.colStart[1], stored) || !w_.colVal.holds(md_.colStart[1], stored))
+    if (!aw_.rowIdx.holds(md_.colStart[1], stored) || !aw_.colVal.holds(md_.colStart[1], stored))
       return false;
     for (int j = 1; j <= n_; ++j) {
       w_.colPos[j] = 0;
@@ -73,12 +92,12 @@ class Sparser {
       if (!md_.rowActive(i)) continue;
       const int first = md_.rowBeg[i];
       const int last = md_.rowEnd[i];
-      if (!w_.colIdx.holds(first, last) || !w_.rowVal.holds(first, last)) {
+      if (!aw_.colIdx.holds(first, last) || !w_.rowVal.holds(first, last)) {
         fits = false;
         break;
       }
       for (int q = first; q <= last; ++q) {
-        const int j = w_.colIdx[q];
+        const int j = aw_.colIdx[q];
         if (j < 1 || j > n_ || !md_.columnActive(j) || ++w_.colPos[j] > colCount(j)) {
           fits = false;
           break;
@@ -93,7 +112,7 @@ class Sparser {
   bool containsPattern(int r, int count) const {
     int found = 0;
     for (int q = md_.rowBeg[r]; q <= md_.rowEnd[r]; ++q)
-      if (w_.colPos[w_.colIdx[q]] > 0) ++found;
+      if (w_.colPos[aw_.colIdx[q]] > 0) ++found;
     return found == count;
   }
 
@@ -105,7 +124,7 @@ class Sparser {
     double limit = 1.0 / p_.pivotRelTol;
     bool found = false;
     for (int q = md_.rowBeg[r]; q <= md_.rowEnd[r]; ++q) {
-      const int pos = w_.colPos[w_.colIdx[q]];
+      const int pos = w_.colPos[aw_.colIdx[q]];
       if (pos <= 0) continue;
       const double pivot = w_.rowVal[pos];
       if (std::fabs(pivot) <= p_.pivotAbsTol) continue;
@@ -129,7 +148,7 @@ class Sparser {
     if (std::fabs(shift) < p_.fixTol * std::fabs(oldShift)) shift = 0.0;
     md_.rowShift[r] = shift;
     for (int q = md_.rowBeg[r]; q <= md_.rowEnd[r]; ++q) {
-      const int pos = w_.colPos[w_.colIdx[q]];
+      const int pos = w_.colPos[aw_.colIdx[q]];
       if (pos <= 0) continue;
       const double old = w_.rowVal[q];
       double v = old + lambda * w_.rowVal[pos];
@@ -141,7 +160,7 @@ class Sparser {
     while (q <= md_.rowEnd[r]) {
       if (std::fabs(w_.rowVal[q]) < p_.zeroTol) {
         const int last = md_.rowEnd[r];
-        std::swap(w_.colIdx[q], w_.colIdx[last]);
+        std::swap(aw_.colIdx[q], aw_.colIdx[last]);
         std::swap(w_.rowVal[q], w_.rowVal[last]);
         w_.rowVal[last] = 0.0;
         md_.rowEnd[r] = last - 1;
@@ -159,7 +178,7 @@ class Sparser {
   long sweep() {
     long dropped = 0;
     for (int i = 1; i <= m_; ++i) {
-      if (w_.rowState[i] >= kRemovedRow || w_.rowEq[i] != 0) continue;
+      if (w_.rowState[i] >= kRemovedRow || aw_.rowEq[i] != 0) continue;
       const int count = rowCount(i);
       if (count <= 0) {
         w_.rowState[i] = kUnchangedPivot;
@@ -167,19 +186,28 @@ class Sparser {
       }
       int k = 0;
       for (int q = md_.rowBeg[i]; q <= md_.rowEnd[i]; ++q) {
-        const int j = w_.colIdx[q];
+        const int j = aw_.colIdx[q];
         w_.colPos[j] = q;
         if (k == 0 || colCount(j) < colCount(k)) k = j;
       }
+      bool recorded = false;  // whether row i owes its closing record
       for (int e = md_.colBeg[k]; e <= md_.colEnd[k]; ++e) {
-        const int r = w_.rowIdx[e];
+        const int r = aw_.rowIdx[e];
         if (r == i || rowCount(r) < count) continue;
         if (w_.rowState[i] + w_.rowState[r] > 1) continue;
         if (!containsPattern(r, count)) continue;
         double lambda = 0.0;
-        if (multiplier(r, lambda)) dropped += combine(i, r, lambda);
+        if (!multiplier(r, lambda) || !roomForRecords(recorded ? 1 : 2)) continue;
+        if (!recorded) ++reserved_;
+        recorded = true;
+        writeRecord(r, lambda);
+        dropped += combine(i, r, lambda);
       }
-      for (int q = md_.rowBeg[i]; q <= md_.rowEnd[i]; ++q) w_.colPos[w_.colIdx[q]] = 0;
+      if (recorded) {
+        --reserved_;
+        writeRecord(-i, 0.0);
+      }
+      for (int q = md_.rowBeg[i]; q <= md_.rowEnd[i]; ++q) w_.colPos[aw_.colIdx[q]] = 0;
       w_.rowState[i] = kUnchangedPivot;
     }
     return dropped;
@@ -194,16 +222,16 @@ class Sparser {
     for (int i = 1; i <= m_; ++i) {
       if (!md_.rowActive(i)) continue;
       for (int q = md_.rowBeg[i]; q <= md_.rowEnd[i]; ++q) {
-        const int fill = ++w_.colPos[w_.colIdx[q]];
-        w_.rowIdx[fill] = i;
-        w_.colVal[fill] = w_.rowVal[q];
+        const int fill = ++w_.colPos[aw_.colIdx[q]];
+        aw_.rowIdx[fill] = i;
+        aw_.colVal[fill] = w_.rowVal[q];
       }
     }
     int next = md_.colStart[1];
     const auto moveDown = [this, &next](int from, int to) {
       for (int q = from; q <= to; ++q, ++next) {
-        w_.rowIdx[next] = w_.rowIdx[q];
-        w_.colVal[next] = w_.colVal[q];
+        aw_.rowIdx[next] = aw_.rowIdx[q];
+        aw_.colVal[next] = aw_.colVal[q];
       }
     };
     for (int j = 1; j <= n_; ++j) {
@@ -229,15 +257,17 @@ class Sparser {
 
   PresolveParams& p_;
   Model& md_;
-  SparserWork& w_;
+  AggregatorWork& aw_;
+  SparserRoles& w_;
   const int n_;
   const int m_;
+  int reserved_ = 0;  // records owed by the combinations made so far
 };
 
 }  // namespace
 
-void sparser(PresolveParams& params, Model& md, SparserWork& work) {
-  Sparser(params, md, work).run();
+void sparser(PresolveParams& params, Model& md, AggregatorWork& aw) {
+  Sparser(params, md, aw).run();
 }
 
 }  // namespace qz::detail

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -79,6 +81,38 @@ std::vector<T> slots(std::int64_t count, T init = T()) {
   return std::vector<T>(static_cast<std::size_t>(count > 0 ? count : 1), init);
 }
 
+// The allocator of the matrix areas: entries are left as they come, since
+// the library writes every entry behind the caller's matrix before it reads
+// it. Filling several copies of the matrix with zeros would cost more than
+// the first presolve pass touches, and would map every page of room the run
+// never needs.
+template <class T>
+struct Uninitialised : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Uninitialised<U>;
+  };
+  Uninitialised() = default;
+  template <class U>
+  Uninitialised(const Uninitialised<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using Area = std::vector<T, Uninitialised<T>>;
+
+// A matrix area of count entries (at least one), not initialised.
+template <class T>
+Area<T> area(std::int64_t count) {
+  return Area<T>(static_cast<std::size_t>(count > 0 ? count : 1));
+}
+
 // The nonbasic status of an item from its value and bounds; dual is the
 // item's reduced cost (column) or dual value (row), which picks the side of a
 // fixed item.
@@ -145,6 +179,9 @@ struct Presolver::State {
   std::vector<int> originalRows, originalCols;
 
   PresolveParams params{};
+  // The scaleSwitch presolveDriver ran with, and so ts_pstsol's scaleOn: the
+  // records are read the way they were made, whatever the options say now.
+  int scaleSwitch = 0;
   int n = 0, m = 0;
   int elimCount = 0;
   // Over items (columns 1..n, rows n+1..n+m), 1-based through data().
@@ -154,8 +191,9 @@ struct Presolver::State {
   std::vector<double> obj, rowShift;
   std::vector<int> boundCode;
   // The column file as permuteInactiveRows left it.
-  std::vector<int> colStart, rowIdx;
-  std::vector<double> value;
+  std::vector<int> colStart;
+  Area<int> rowIdx;
+  Area<double> value;
 };
 
 Presolver::Presolver(Options options) : state_(std::make_unique<State>()) {
@@ -182,6 +220,7 @@ Outcome Presolver::presolve(const LP& lp) {
 
   State s;
   s.options = opt;
+  s.scaleSwitch = opt.scaling ? 1 : 0;
   s.original = lp;
   s.sign = senseSign(lp.sense);
   const double sign = s.sign;
@@ -193,9 +232,9 @@ Outcome Presolver::presolve(const LP& lp) {
   const std::int64_t items = std::int64_t{n} + m;
 
   // Room for the row file behind the column values (2*nnz + 1), and for both
-  // aggregator passes: three times the stored count, which the first one
-  // raises by its copies and fill, and the free tails of its files (the
-  // header says more).
+  // aggregator passes: three times the stored count (twice in colIdx), which
+  // the first one raises by its copies and fill, and the free tails over the
+  // items that the storage layer's compactions keep (qzpresolve.hpp).
   const std::int64_t matrixCap = 6 * std::int64_t{nnz} + 2 * items + 64;
   const std::int64_t rowFileCap = 3 * std::int64_t{nnz} + items + 64;
   if (matrixCap > INT_MAX)
@@ -217,13 +256,13 @@ Outcome Presolver::presolve(const LP& lp) {
   }
   s.colStart = slots<int>(n + 1);
   for (int j = 0; j <= n; ++j) s.colStart[j] = lp.colStart[j] + 1;
-  s.rowIdx = slots<int>(matrixCap, 0);
-  s.value = slots<double>(matrixCap, 0.0);
+  s.rowIdx = area<int>(matrixCap);
+  s.value = area<double>(matrixCap);
   for (int p = 0; p < nnz; ++p) {
     s.rowIdx[p] = lp.rowIndex[p] + 1;
     s.value[p] = lp.value[p];
   }
-  std::vector<int> colIdx = slots<int>(rowFileCap, 0);
+  Area<int> colIdx = area<int>(rowFileCap);
 
   // Work arrays, sized as qzpresolve.h lists them (the aggregator's w14 and
   // w21 get n+m).
@@ -266,7 +305,7 @@ Outcome Presolver::presolve(const LP& lp) {
                  w35.data(), s.elimList.data(), colType.data(), colCount.data(),
                  s.rowIdx.data(), colIdx.data(), &s.elimCount, &resultCode, &objConst,
                  &rowsRemoved, opt.procedureMask, static_cast<int>(opt.boundMode),
-                 opt.scaling ? 1 : 0, &s.params, kInfinity);
+                 s.scaleSwitch, &s.params, kInfinity);
   bridge.rethrow();
 
   switch (resultCode) {
@@ -311,6 +350,22 @@ Outcome Presolver::presolve(const LP& lp) {
   // areas) and active rows, numbered by rowPerm.
   const double infBound = s.params.infBound;
   LP& r = s.reduced;
+  // Every vector of the reduced LP gets its final size up front, so that
+  // none is copied as it grows.
+  std::int64_t reducedNnz = 0;
+  for (int j = 0; j < n; ++j)
+    if (s.status[j] >= -1) reducedNnz += colCount[j];
+  s.originalRows.reserve(static_cast<std::size_t>(activeRowCount));
+  s.originalCols.reserve(static_cast<std::size_t>(activeColCount));
+  r.rowLower.reserve(static_cast<std::size_t>(activeRowCount));
+  r.rowUpper.reserve(static_cast<std::size_t>(activeRowCount));
+  r.colStart.reserve(static_cast<std::size_t>(activeColCount) + 1);
+  r.rowIndex.reserve(static_cast<std::size_t>(reducedNnz));
+  r.value.reserve(static_cast<std::size_t>(reducedNnz));
+  r.cost.reserve(static_cast<std::size_t>(activeColCount));
+  r.colLower.reserve(static_cast<std::size_t>(activeColCount));
+  r.colUpper.reserve(static_cast<std::size_t>(activeColCount));
+  if (!lp.integer.empty()) r.integer.reserve(static_cast<std::size_t>(activeColCount));
   for (int i = 0; i < m; ++i) {
     if (s.status[n + i] < -1) continue;
     if (rowPerm[i] != static_cast<int>(s.originalRows.size()) + 1)
@@ -412,7 +467,7 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
             status.data() + n, s.boundCode.data(), up.data(), lo.data(), up.data() + n,
             lo.data() + n, rowRhs.data(), obj.data(), xVal.data(), yVal.data(), dVal.data(),
             basisFlag.data(), elimPos.data(), rowAct.data(), s.scale.data(),
-            s.options.scaling ? 1 : 0, s.elimList.data(), s.elimCount, work.data());
+            s.scaleSwitch, s.elimList.data(), s.elimCount, work.data());
   bridge.rethrow();
 
   // Back to the original units: x_j = x'_j / s_j, d_j = d'_j * s_j for a

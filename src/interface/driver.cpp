@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aggregator/aggregator.hpp"
+#include "aggregator/storage.hpp"
 #include "common/arguments.hpp"
 #include "common/message.hpp"
 #include "common/model.hpp"
@@ -11,6 +12,7 @@
 #include "presolve/activity.hpp"
 #include "presolve/bookkeeping.hpp"
 #include "presolve/pass.hpp"
+#include "scaling/scaling.hpp"
 
 namespace qz::detail {
 namespace {
@@ -64,11 +66,39 @@ namespace {
 //   colCount    columns: redStart (the driver writes colCount after the loop)
 //   work10..13  rows: minInf (int), maxInf (int), minAct, maxAct of the
 //               free-column phase, as in a pass
+// Dependent rows, first in the aggregator pass (nothing of the substitutions
+// is set up yet, and all of its roles are free again when it returns):
+//   colCount    columns: redStart
+//   candMark    columns: colEqCnt
+//   activeCols  columns: colState               rows: rowLeft
+//   work20      rows: rowState (int)
+//   work14      colOrder (max(n, m) ints: the queue of singleton columns,
+//               bucket heads by row count up to n, the column order)
+//   colTouched  entries 1..m: rowNextB (bucket links, then the rows of the
+//               dense column, each listed once)
+//   work35      columns: pivotCols              rows: rowPrevB
+//   work19      rows: dense                     work21  rows: rowCoef
+// The sparser, last in the aggregator pass (the substitutions are done):
+//   candList    columns: colPos                 rows: rowState
+//   value array behind the stored entries: the row values (rowVal)
+//   work12      columns: freedCode (int), the records of the columns a
+//               doubleton row left free, kept across the pass
+//   work13      columns: mergeTarget (int), the columns that carry merged
+//               duplicate columns, during the doubleton phase
+// The scaling run, between the first presolve pass and the aggregator pass
+// (of the pass's state only the row file's column numbers in colIdx live on
+// across it, for the aggregator; the row values behind the stored entries
+// are overwritten, and the aggregator builds its own):
+//   runScale  over items: the run's factors (log-factors while it iterates)
+//   work10    rows 1..m (by row number): row sums, then row maxima
+//   work35    over items (int): counted entries of each column and row
+//   value     behind the stored entries: one log slot per entry
 struct DriverArrays {
   Model md;
   Activity act;
   PassState ps;
   AggregatorWork aw;
+  ScalingWork scaling;
 };
 
 }  // namespace
@@ -112,8 +142,7 @@ void layOutActiveParts(const PresolveParams& p, Model& md) {
 }
 
 // The working-mask bits that call for an aggregator pass: doubleton
-// aggregation, dependent rows, sparser. The scaling run is not carried by
-// this build: its method counts as 0.
+// aggregation, dependent rows, sparser.
 constexpr int kAggregatorSteps = QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER;
 
 // A column whose bounds meet within fixTol leaves the problem at one value,
@@ -141,7 +170,7 @@ long countRemoved(const Model& md) {
 // aggregator passes within the budget maxPasses. The loop stops when the
 // budget is used up, when a pass removes nothing new, when the aggregator
 // eliminates nothing, or when a result code is set.
-void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int rowIdxCap,
+void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& rowIdxCap,
                  int colIdxCap) {
   Model& md = arrays.md;
   PassState& ps = arrays.ps;
@@ -168,6 +197,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int row
         removed = count;
       }
     }
+    if (r == 0) runScaling(p, md, arrays.scaling, rowIdxCap);
     if (p.maxPasses <= r + 1 || (ps.procMask & kAggregatorSteps) == 0) return;
     sendMessage(p, " ");
     sendMessage(p, "Process: aggregator");
@@ -186,6 +216,11 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int row
       prepareAggregatorPass(p, md, aw);
       aggregatorPass(p, md, aw);
       restoreEqualityShifts(p, md, aw);
+      // The sparser's records stay at the top of the arrays: the passes
+      // after it work below them.
+      rowIdxCap = aw.recordEnd - 1;
+      aw.rowIdx.capacity = rowIdxCap;
+      aw.colVal.capacity = rowIdxCap;
     } else {
       aggregatorSkipped(p, aw);
     }
@@ -197,6 +232,42 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int row
     if (p.aggrEliminated < 1) return;
     if (r + 2 >= p.maxPasses) return;
   }
+}
+
+// Room for the sparser's postsolve records: they grow down from the top of
+// rowIdx/value, and at the end they move behind the stored matrix, where one
+// more position heads them. Without that position (the caller's arrays hold
+// the stored entries and no more) no sparser runs, and the field procMask
+// loses bit 1024, which tells ts_pstsol and permuteInactiveRows that no
+// records follow the column file. Returns the capacity the passes get.
+int reserveSparserRecords(PresolveParams& p, const Model& md, AggregatorWork& aw,
+                          int rowIdxCap) {
+  aw.recordEnd = rowIdxCap + 1;
+  if ((p.procMask & QZ_PROC_SPARSER) == 0) return rowIdxCap;
+  const long stored = std::max<long>(p.numNonzeros, md.colStart[md.n + 1] - 1L);
+  if (stored >= rowIdxCap) {
+    p.procMask &= ~QZ_PROC_SPARSER;
+    return rowIdxCap;
+  }
+  aw.recordEnd = rowIdxCap;
+  return rowIdxCap - 1;
+}
+
+// The sparser's records, moved from the top of the arrays to the positions
+// behind the stored matrix: position colStart[n+1] holds their number L (in
+// rowIdx), the records follow at colStart[n+1] + 1 .. + L, newest first.
+void placeSparserRecords(PresolveParams& p, const Model& md, const AggregatorWork& aw,
+                         int rowIdxCap) {
+  if ((p.procMask & QZ_PROC_SPARSER) == 0) return;
+  const int head = md.colStart[md.n + 1];
+  const int count = rowIdxCap - aw.recordEnd;
+  if (head < 1 || static_cast<long>(head) + count > rowIdxCap) {
+    p.procMask &= ~QZ_PROC_SPARSER;
+    return;
+  }
+  md.rowIdx[head] = count;
+  md.colVal[head] = 0.0;
+  moveEntries(md.rowIdx, md.colVal, aw.recordEnd, head + 1, count);
 }
 
 void finalReport(PresolveParams& p, const Model& md, int* colCount, int* rowsRemoved,
@@ -407,8 +478,28 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.multiplier = Vec1<double>(work19);
   aw.rowFlag = IntSlots(work20);
   aw.actWork = Vec1<double>(work21);
+  aw.freedCode = IntSlots(work12);
+  aw.mergeTarget = IntSlots(work13);
   aw.act = act;
   aw.resultCode = resultCode;
+  aw.dep.redStart = aw.redStart;
+  aw.dep.colEqCnt = ps.candMark;
+  aw.dep.colState = ps.activeCols;
+  aw.dep.rowLeft = ps.activeCols.offset(n);
+  aw.dep.rowState = IntSlots(work20);
+  aw.dep.colOrder = Vec1<int>(work14);
+  aw.dep.rowNextB = ps.colTouched;
+  aw.dep.pivotCols = Vec1<int>(work35);
+  aw.dep.rowPrevB = aw.dep.pivotCols.offset(n);
+  aw.dep.dense = Vec1<double>(work19);
+  aw.dep.rowCoef = Vec1<double>(work21);
+  aw.sparse.colPos = ps.candList;
+  aw.sparse.rowState = ps.candList.offset(n);
+
+  ScalingWork& sw = arrays.scaling;
+  sw.runScale = Vec1<double>(runScale);
+  sw.rowWork = Vec1<double>(work10);
+  sw.counts = Vec1<int>(work35);
 
   for (int k = 1; k <= n + m; ++k) {
     md.scale[k] = 1.0;
@@ -444,6 +535,10 @@ extern "C" QZ_EXPORT void presolveDriver(
 
   // The first cycle runs no presolve pass with a mask of 0 or below or without
   // room for its row file, and none at all after inconsistent bounds.
+  const int fullCap = rowIdxCap;
+  rowIdxCap = reserveSparserRecords(p, md, aw, rowIdxCap);
+  aw.rowIdx.capacity = rowIdxCap;
+  aw.colVal.capacity = rowIdxCap;
   const bool firstPassRuns =
       consistent && procMask > 0 &&
       roomForPass(rowFilePlace(md, p.numNonzeros), p.numNonzeros, rowIdxCap, colIdxCap);
@@ -451,6 +546,7 @@ extern "C" QZ_EXPORT void presolveDriver(
 
   if (consistent) {
     ps.procMask = procMask;  // the passes work on this private copy
+    if ((p.procMask & QZ_PROC_SPARSER) == 0) ps.procMask &= ~QZ_PROC_SPARSER;
     runMainLoop(p, arrays, value, rowIdxCap, colIdxCap);
 
     if (*resultCode == 0 && p.procMask > 0) {
@@ -478,11 +574,14 @@ extern "C" QZ_EXPORT void presolveDriver(
       }
     }
     if (*resultCode < 0) {
+      // The reduced problem is not to be used, and no records follow it.
+      p.procMask &= ~QZ_PROC_SPARSER;
       *nnz = p.numNonzeros;
       return;
     }
   }
 
+  placeSparserRecords(p, md, aw, fullCap);
   finalReport(p, md, colCount, rowsRemoved, resultCode);
   *nnz = p.numNonzeros;
 }

@@ -3,6 +3,7 @@
 // active entries stay in front), active columns get a last bound check, an
 // active column with no active entry left is taken out, and the rows are
 // numbered with the active ones first.
+#include <algorithm>
 #include <cmath>
 
 #include "common/arguments.hpp"
@@ -70,6 +71,7 @@ extern "C" void permuteInactiveRows(int m, int n, int* nnzEnd, const double* obj
   const Vec1<int> count(colCount);
   const Vec1<int> st(status);
 
+  const int recordsAt = start[n + 1];
   int w = start[1];
   for (int j = 1; j <= n; ++j) {
     const int b = start[j];
@@ -105,6 +107,17 @@ extern "C" void permuteInactiveRows(int m, int n, int* nnzEnd, const double* obj
   }
   start[n + 1] = w;
   *nnzEnd = w;
+  // The sparser's records for postsolve follow the column file, headed by
+  // their number: they move down with it.
+  if ((p.procMask & QZ_PROC_SPARSER) != 0 && recordsAt > w) {
+    const int count = std::max(0, row[recordsAt]);
+    row[w] = count;
+    val[w] = 0.0;
+    for (int t = 1; t <= count; ++t) {
+      row[w + t] = row[recordsAt + t];
+      val[w + t] = val[recordsAt + t];
+    }
+  }
 
   *activeRows = numberRows(m, Vec1<const int>(status).offset(n), Vec1<int>(rowPerm));
 }

@@ -51,21 +51,19 @@ void forcedColumn(PostsolveContext& c, int t, int j) {
 // its own bounds and stays basic as well.
 void sharePartnerBasis(PostsolveContext& c, int j, int r, double pivot) {
   const int code = c.boundCode[j];
-  if ((code & 3) == 0) return;
+  const int f = code & 3;
+  if (f == 0) return;
   const int q = code / 4;
-  if (q < 1 || q > c.n) return;
+  if (q < 1 || q > c.n || q == j) return;
   if (c.basisFlag[q] != 0) return;  // q inside the bounds j gave it: both basic
-  using Side = PostsolveContext::Side;
-  Side side = c.sideOf(c.xVal[q], c.colLo[q], c.colUp[q], c.dVal[q]);
-  if (side == Side::either) side = (code & 1) ? Side::lower : Side::upper;
-  const bool atBoundFromJ =
-      (side == Side::lower && (code & 1)) || (side == Side::upper && (code & 2));
-  if (!atBoundFromJ) return;
+  if (!c.atBoundFrom(f, c.xVal[q], c.colLo[q], c.colUp[q], c.dVal[q])) return;
+  const double aq = c.entry(q, r);
+  if (aq == 0.0) return;  // the bounds went through another row
   // j is the one at its bound: q becomes basic, and q's reduced cost moves into
   // the row's dual, which leaves it on j.
   c.basisFlag[q] = 1;
   c.basisFlag[j] = 0;
-  const double delta = c.dVal[q] / c.entry(q, r);
+  const double delta = c.dVal[q] / aq;
   c.yVal[r] += delta;
   c.dVal[q] = 0.0;
   c.dVal[j] = -pivot * delta;

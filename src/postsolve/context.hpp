@@ -48,6 +48,12 @@ struct PostsolveContext {
   // such a group never holds more than n + m - 1 items.
   Vec1<double> work;
 
+  // The sparser's records (positions of rowIdx/value behind the column
+  // file, newest first) still to undo: recordAt .. recordEnd, none when
+  // recordAt > recordEnd.
+  int recordAt = 1;
+  int recordEnd = 0;
+
   // The forcing-row dual waiting for its row: the direction (0 when nothing
   // is pending) and the list position of the first of the row's columns met.
   double pend = 0.0;
@@ -78,6 +84,15 @@ struct PostsolveContext {
     if (atLo) return Side::lower;
     if (atUp) return Side::upper;
     return Side::none;
+  }
+
+  // Whether a nonbasic item with value v, reduced cost d and bounds [lo, up]
+  // sits at a bound that another column handed it: flags 1 = its lower bound
+  // came from there, 2 = its upper bound did.
+  bool atBoundFrom(int flags, double v, double lo, double up, double d) const {
+    Side side = sideOf(v, lo, up, d);
+    if (side == Side::either) side = (flags & 1) ? Side::lower : Side::upper;
+    return (side == Side::lower && (flags & 1)) || (side == Side::upper && (flags & 2));
   }
 
   // The entry of column j in row i (the first one in its area), 0 if none.

@@ -41,11 +41,12 @@ bool isEquality(const PostsolveContext& c, int r) {
 
 // The row through which j's bounds went to k: an equality row still in the
 // problem whose only columns left by the passes are j and k. count[i] holds
-// the number of such columns of row i.
+// the number of columns of row i still in the problem.
 int doubletonRow(const PostsolveContext& c, int j, int k, Vec1<double> count) {
+  const double columns = neverRemoved(c, k) ? 2.0 : 1.0;
   for (int q = c.colStart[j]; q < c.colStart[j + 1]; ++q) {
     const int r = c.rowIdx[q];
-    if (std::fabs(c.value[q]) <= c.zeroTol || count[r] != 2.0) continue;
+    if (std::fabs(c.value[q]) <= c.zeroTol || count[r] != columns) continue;
     if (!neverRemoved(c, c.n + r) || !isEquality(c, r) || c.entry(k, r) == 0.0) continue;
     return r;
   }
@@ -57,8 +58,7 @@ bool releasePartner(PostsolveContext& c, int j, int k, int r) {
   if (c.basisFlag[k] != 0) return false;
   const int f = -c.boundCode[j] & 3;
   const double dk = c.dVal[k];
-  const bool heldFromJ = ((f & 1) && dk > 0) || ((f & 2) && dk < 0);
-  if (!heldFromJ) return false;
+  if (!(c.atBoundFrom(f, c.xVal[k], c.colLo[k], c.colUp[k], dk))) return false;
   // Afterwards neither j (its reduced cost) nor the row (its dual) can stay
   // basic: exactly one of them hands its basic position to k.
   const bool jBasic = c.basisFlag[j] == 1;
@@ -85,10 +85,13 @@ bool releaseDoubletonPartners(PostsolveContext& c, int restoredFrom) {
 
   // work[i] over rows: first the number of columns still in the problem with
   // an entry in row i, then -j for the row that column j's bounds went through.
+  // A column fixed after the passes is not counted: it was either the partner
+  // itself (counted where its row is looked for) or a column the bound check
+  // took out of the row before the doubleton row was found.
   Vec1<double> row = c.work;
   for (int i = 1; i <= c.m; ++i) row[i] = 0.0;
   for (int j = 1; j <= c.n; ++j) {
-    if (!leftByThePasses(c, j, restoredFrom)) continue;
+    if (!neverRemoved(c, j)) continue;
     for (int q = c.colStart[j]; q < c.colStart[j + 1]; ++q)
       if (std::fabs(c.value[q]) > c.zeroTol) row[c.rowIdx[q]] += 1.0;
   }

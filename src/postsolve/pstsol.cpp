@@ -78,6 +78,30 @@ void restoreItem(PostsolveContext& c, int t) {
     restoreColumn(c, t, k);
 }
 
+// The sparser added lambda times equality row i to row r; the reduced
+// problem's dual value of row r then also belongs to row i with that factor.
+// Each call of the sparser is undone, newest first, once the walk has undone
+// every item removed after it (left: the items not yet undone), so that the
+// items removed before it see the dual values of the rows as they were.
+// A row held negated (negative scale) had the sign of its factor too.
+void undoCombinations(PostsolveContext& c, int left) {
+  while (c.recordAt <= c.recordEnd && c.rowIdx[c.recordAt] == 0 &&
+         c.value[c.recordAt] >= left) {
+    ++c.recordAt;
+    int i = 0;
+    for (; c.recordAt <= c.recordEnd && c.rowIdx[c.recordAt] != 0; ++c.recordAt) {
+      const int item = c.rowIdx[c.recordAt];
+      if (item < 0) {
+        i = item >= -c.m ? -item : 0;
+        continue;
+      }
+      if (i == 0 || item > c.m) continue;
+      const double sign = (c.rowScale[i] < 0) == (c.rowScale[item] < 0) ? 1.0 : -1.0;
+      c.yVal[i] += sign * c.value[c.recordAt] * c.yVal[item];
+    }
+  }
+}
+
 bool isFixedColumn(const PostsolveContext& c, int k) {
   return validItem(c, k) && !c.isRow(k) && c.colStatus[k] == -8;
 }
@@ -88,10 +112,17 @@ void walk(PostsolveContext& c) {
   // first; they change no dual value. Then the free columns of doubleton rows
   // settle the basis with their partners, before any entry that reads the
   // duals of their rows. A fixed column's reduced cost follows the new duals.
-  for (; t >= 1 && isFixedColumn(c, c.elimList[t]); --t) restoreItem(c, t);
+  for (; t >= 1 && isFixedColumn(c, c.elimList[t]); --t) {
+    undoCombinations(c, t);
+    restoreItem(c, t);
+  }
   if (releaseDoubletonPartners(c, t + 1))
     for (int u = t + 1; u <= c.elimCount; ++u) c.computeReducedCost(c.elimList[u]);
-  for (; t >= 1; --t) restoreItem(c, t);
+  for (; t >= 1; --t) {
+    undoCombinations(c, t);
+    restoreItem(c, t);
+  }
+  undoCombinations(c, 0);
 }
 
 void finish(PostsolveContext& c) {
@@ -178,6 +209,11 @@ extern "C" void ts_pstsol(PresolveParams* params, const int* colStart, const int
   // let a group outgrow the work array.
   c.elimCount = std::clamp(elimCount, 0, c.n + c.m);
   c.work = Vec1<double>(work);
+  if ((params->procMask & QZ_PROC_SPARSER) != 0) {
+    const int head = c.colStart[c.n + 1];
+    c.recordAt = head + 1;
+    c.recordEnd = head + std::max(0, c.rowIdx[head]);
+  }
 
   prepare(c);
   walk(c);

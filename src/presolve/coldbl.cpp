@@ -37,8 +37,12 @@ struct ColumnDuplicates {
   Vec1<double> value;  // over rows: the entries of the column being matched
 
   bool isInteger(int j) const { return (md.colType[j] & 2) != 0; }
+  // A column a doubleton row left free with its bounds on the partner (its
+  // boundCode is that row's record) stays out: merged, it would give up the
+  // record that postsolve needs when the partner sits at one of those bounds.
   bool takesPart(int j) const {
-    return md.status[j] >= -1 && (md.colType[j] & 1) == 0 && cols.end[j] >= cols.beg[j];
+    return md.status[j] >= -1 && (md.colType[j] & 1) == 0 && cols.end[j] >= cols.beg[j] &&
+           md.boundCode[j] >= 0;
   }
 
   // Whether candidate k has column j's pattern with entries and cost in one

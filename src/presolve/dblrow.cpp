@@ -11,6 +11,8 @@
 // A solver may hold x_k at such a bound with a reduced cost its own bounds do
 // not allow; postsolve then puts x_j at its bound instead. The code is
 // negative so that it cannot be taken for the flags of an active column.
+// A later row that moves a tighter bound onto x_k takes that bound out of
+// the record of the column that gave the one it replaces.
 #include <cmath>
 
 #include "common/message.hpp"
@@ -32,6 +34,23 @@ bool hasFiniteBound(const PresolveParams& params, double lo, double up) {
 
 constexpr int kLowerMoved = 1;
 constexpr int kUpperMoved = 2;
+
+// Bounds of x_k that a tighter one from row i now replaces: a column freed
+// earlier through another two-entry row of x_k no longer gave them, and its
+// record stops naming them, so that postsolve does not put that column at a
+// bound it need not sit at.
+void dropReplacedBounds(Model& md, int k, int i, int replaced) {
+  for (int p = md.colBeg[k]; p <= md.colEnd[k]; ++p) {
+    const int row = md.rowIdx[p];
+    if (row == i || md.rowEnd[row] != md.rowBeg[row] + 1) continue;
+    const int first = md.rowBeg[row];
+    const int other = md.colIdx[first] == k ? md.colIdx[first + 1] : md.colIdx[first];
+    const int code = -md.boundCode[other];
+    if (code <= 0 || code / 4 != k || (code & replaced) == 0) continue;
+    const int left = code & 3 & ~replaced;
+    md.boundCode[other] = left != 0 ? -(4 * k + left) : 0;
+  }
+}
 
 }  // namespace
 
@@ -89,6 +108,7 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
       else
         raiseLower(t);
     }
+    if (moved != 0) dropReplacedBounds(md, k, i, moved);
     if (moved & kLowerMoved) {
       md.lo[k] = lo;
       ps.savedLo[k] = -params.infValue;

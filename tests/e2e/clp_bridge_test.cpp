@@ -152,4 +152,40 @@ TEST(ClpBridgeWarmStart, StartOfTheWrongSizeIsRefused) {
   EXPECT_THROW(qzclp::warmStart(lp, s), std::invalid_argument);
 }
 
+// The optimum of twoByTwo has the duals y = (-0.4, -0.2) and d = 0. A row
+// flagged basic with its dual breaks the basis's signs; judged by the values
+// the dual is still of the right sign at the row's upper bound, and only a
+// dual of the wrong sign breaks both.
+struct SignCase {
+  const char* name;
+  qz::BasisStatus row0;
+  double y0;
+  bool flagsHold, valuesHold;
+};
+
+void PrintTo(const SignCase& c, std::ostream* os) { *os << c.name; }
+
+class ClpBridgeSigns : public ::testing::TestWithParam<SignCase> {};
+
+TEST_P(ClpBridgeSigns, BasisAndValuesAreJudgedApart) {
+  using B = qz::BasisStatus;
+  const SignCase& c = GetParam();
+  const qz::LP lp = twoByTwo();
+  qz::Solution s = solutionAt(lp, {1.6, 1.2}, {B::basic, B::basic}, {c.row0, B::atUpper});
+  s.rowDual = {c.y0, -0.2};
+  // d = c - A'y with the given duals, so that only the signs can be wrong.
+  s.reducedCost = {-1 - (c.y0 + 3 * -0.2), -1 - (2 * c.y0 + -0.2)};
+  const qzclp::Verification v = qzclp::verify(lp, s, 1e-9);
+  EXPECT_LE(v.dualResidual, 1e-12);
+  EXPECT_EQ(v.dualSignViolation <= 1e-9, c.flagsHold) << v.summary();
+  EXPECT_EQ(v.valueSignViolation <= 1e-9, c.valuesHold) << v.summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClpBridgeSigns,
+    ::testing::Values(SignCase{"Optimal", qz::BasisStatus::atUpper, -0.4, true, true},
+                      SignCase{"BasicRowWithItsDual", qz::BasisStatus::basic, -0.4, false, true},
+                      SignCase{"WrongSign", qz::BasisStatus::atUpper, 0.4, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

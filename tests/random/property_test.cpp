@@ -243,6 +243,7 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
     qz::Options options;
     options.procedureMask = config.procedureMask;
     options.boundMode = config.boundMode;
+    options.scaling = config.scaling;
     qz::Presolver presolver(options);
     qz::Outcome outcome = qz::Outcome::none;
     try {

@@ -10,7 +10,7 @@
 //   qztest::leaveAggregator(ws);          // lo out again for rows still active
 #pragma once
 
-#include "aggregator/procedures.hpp"
+#include "aggregator/aggregator.hpp"
 #include "lp_builder.hpp"
 
 namespace qztest {
@@ -25,11 +25,11 @@ void leaveAggregator(Workspace& ws);
 // active column, 0 for the others), for a round trip after direct calls.
 void fillColumnCounts(Workspace& ws);
 
-// The work of dependentRows over the workspace's arrays, as the aggregator
-// pass lends them; the matrix capacities are matrixCap (rowIdxCap when 0).
-qz::detail::DependentRowsWork dependentRowsWork(Workspace& ws, int matrixCap = 0);
-// The work of the sparser over the row file with values a presolve pass
-// builds (row values behind the nnzAtStart() column values).
-qz::detail::SparserWork sparserWork(Workspace& ws);
+// The aggregator's work over the workspace's arrays, as the pass lends them
+// to dependentRows; the matrix capacities are matrixCap (rowIdxCap when 0).
+qz::detail::AggregatorWork dependentRowsWork(Workspace& ws, int matrixCap = 0);
+// And to the sparser, over the row file with values a presolve pass builds
+// (row values behind the nnzAtStart() column values).
+qz::detail::AggregatorWork sparserWork(Workspace& ws);
 
 }  // namespace qztest

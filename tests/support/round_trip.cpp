@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qzpresolve.h"
 #include "tiny_lp.h"
@@ -18,6 +20,47 @@ constexpr double kTol = 1e-9;
 bool sitsAtABound(double value, double lower, double upper) {
   if (lower <= -kInf && upper >= kInf) return std::fabs(value) <= kTol;
   return std::fabs(value - lower) <= kTol || std::fabs(value - upper) <= kTol;
+}
+
+// Whether the basic items' columns of [A -I] (a row's own column is -e_i) are
+// linearly independent: Gaussian elimination with partial pivoting over the
+// dense matrix of one column per basic item.
+bool independent(const Lp& lp, const std::vector<int>& items) {
+  const int m = lp.m();
+  const auto size = static_cast<std::size_t>(m);
+  const int count = static_cast<int>(items.size());
+  std::vector<double> a(size * items.size(), 0.0);  // a[i*count + c]: row i of item c
+  for (int c = 0; c < count; ++c) {
+    const int k = items[static_cast<std::size_t>(c)];
+    if (k <= lp.n()) {
+      for (const auto& e : lp.column(k))
+        a[static_cast<std::size_t>((e.row - 1) * count + c)] += e.value;
+    } else {
+      a[static_cast<std::size_t>((k - lp.n() - 1) * count + c)] = -1.0;
+    }
+  }
+  std::vector<bool> used(size, false);
+  for (int c = 0; c < count; ++c) {
+    int pivot = -1;
+    double best = 1e-9;
+    for (int i = 0; i < m; ++i) {
+      const double v = std::fabs(a[static_cast<std::size_t>(i * count + c)]);
+      if (!used[static_cast<std::size_t>(i)] && v > best) {
+        best = v;
+        pivot = i;
+      }
+    }
+    if (pivot < 0) return false;
+    used[static_cast<std::size_t>(pivot)] = true;
+    const double p = a[static_cast<std::size_t>(pivot * count + c)];
+    for (int i = 0; i < m; ++i) {
+      if (used[static_cast<std::size_t>(i)]) continue;
+      const double f = a[static_cast<std::size_t>(i * count + c)] / p;
+      for (int q = c; q < count; ++q)
+        a[static_cast<std::size_t>(i * count + q)] -= f * a[static_cast<std::size_t>(pivot * count + q)];
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -41,19 +84,28 @@ void RoundTrip::permute() {
                       &ws.params(), 1e-12, ws.params().infBound);
 }
 
-void RoundTrip::postsolve() {
+void RoundTrip::postsolve(int scaleOn) {
   const int n = ws.n();
   for (int i = 1; i <= ws.m(); ++i) rhs(i) = ws.rowShift(i);
   ts_pstsol(&ws.params(), ws.colStart.data(), ws.rowIdx.data(), ws.value.data(), ws.status.data(),
             ws.status.data() + n, ws.boundCode.data(), ws.up.data(), ws.lo.data(),
             ws.up.data() + n, ws.lo.data() + n, rhs.data(), ws.obj.data(), x.data(), y.data(),
-            d.data(), basis.data(), elimPos.data(), rowAct.data(), ws.scale.data(), 0,
+            d.data(), basis.data(), elimPos.data(), rowAct.data(), ws.scale.data(), scaleOn,
             ws.elimList.data(), ws.elimCount, work.data());
   EXPECT_TRUE(work.guardsIntact());
   EXPECT_TRUE(x.guardsIntact());
   EXPECT_TRUE(basis.guardsIntact());
   std::string damaged;
   EXPECT_TRUE(ws.guardsIntact(&damaged)) << damaged;
+}
+
+void RoundTrip::toOriginalUnits() {
+  const int n = ws.n();
+  for (int j = 1; j <= n; ++j) {
+    x(j) /= ws.scale(j);
+    d(j) *= ws.scale(j);
+  }
+  for (int i = 1; i <= ws.m(); ++i) y(i) /= std::fabs(ws.scale(n + i));
 }
 
 std::optional<double> RoundTrip::solveReduced() {
@@ -208,12 +260,12 @@ void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
     for (const auto& e : lp.column(j))
       rowValue[static_cast<std::size_t>(e.row - 1)] += e.value * rt.x(j);
   }
-  int basic = 0;
+  std::vector<int> basic;
   for (int j = 1; j <= n; ++j) {
     const int flag = rt.basis(j);
     EXPECT_TRUE(flag == 0 || flag == 1) << "basis flag " << flag << " of column " << j;
     if (flag == 1) {
-      ++basic;
+      basic.push_back(j);
       EXPECT_NEAR(rt.d(j), 0.0, kTol) << "basic column " << j << " with a reduced cost";
     } else {
       EXPECT_TRUE(sitsAtABound(rt.x(j), lp.colLo(j), lp.colUp(j)))
@@ -224,7 +276,7 @@ void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
     const int flag = rt.basis(n + i);
     EXPECT_TRUE(flag == 0 || flag == 1) << "basis flag " << flag << " of row " << i;
     if (flag == 1) {
-      ++basic;
+      basic.push_back(n + i);
       EXPECT_NEAR(rt.y(i), 0.0, kTol) << "basic row " << i << " with a dual value";
     } else {
       const double value = rowValue[static_cast<std::size_t>(i - 1)] - lp.shift(i);
@@ -232,7 +284,8 @@ void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
           << "nonbasic row " << i << " at " << value << " off its bounds";
     }
   }
-  EXPECT_EQ(basic, lp.m()) << "basic items";
+  EXPECT_EQ(static_cast<int>(basic.size()), lp.m()) << "basic items";
+  EXPECT_TRUE(independent(lp, basic)) << "the basic items' columns of [A -I] are dependent";
 }
 
 }  // namespace qztest

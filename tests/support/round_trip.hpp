@@ -7,7 +7,7 @@
 //   rt.permute();                 // permuteInactiveRows
 //   ... put the reduced problem's solution into rt.x, rt.y, rt.d and the
 //   ... solver's basis into ws.status (as the caller does before ts_pstsol)
-//   rt.postsolve();
+//   rt.postsolve();               // rt.postsolve(1); rt.toOriginalUnits(); when scaled
 //   qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
 //   qztest::expectBasisFits(lp, rt);
 //
@@ -40,8 +40,13 @@ struct RoundTrip {
   // objConst and those columns' costs; nullopt (and a test failure) when the
   // reduced problem has no optimum.
   std::optional<double> solveReduced();
-  // ts_pstsol with rowRhs taken from the driver's rowShift; checks every guard.
-  void postsolve();
+  // ts_pstsol with rowRhs taken from the driver's rowShift and the given
+  // scaleOn; checks every guard.
+  void postsolve(int scaleOn = 0);
+  // After postsolve of a scaled problem: x, y and d of the columns and rows
+  // in the units of the original problem (x_j / scale[j], d_j * scale[j],
+  // y_i / |scale[n+i]|), as the caller maps them back.
+  void toOriginalUnits();
   // xVal of the columns (element 0 is column 1).
   std::vector<double> columnValues() const;
   // The number of items (columns and rows) postsolve calls basic.
@@ -60,14 +65,14 @@ struct RoundTrip {
 void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector<double>& y,
                    const std::vector<double>& d);
 
-// The basis flags of a postsolved solution describe a vertex that fits it:
-// exactly m basic items, a basic item has a zero reduced cost or dual value,
-// and a nonbasic item sits at one of its bounds (a free one at 0); row values
-// are taken from the columns' values.
 // The optimum of the Lp as stated (objConst included), solved directly by the
 // dense solver; nullopt when it has none.
 std::optional<double> statedOptimum(const Lp& lp);
 
+// The basis flags of a postsolved solution describe a vertex that fits it:
+// exactly m basic items whose columns of [A -I] are independent, a basic item
+// has a zero reduced cost or dual value, and a nonbasic item sits at one of
+// its bounds (a free one at 0); row values are taken from the columns' values.
 void expectBasisFits(const Lp& lp, const RoundTrip& rt);
 
 }  // namespace qztest

@@ -405,7 +405,8 @@ TEST(AggregatorPass, WithNothingEliminatedTheAreasAreStillRebuilt) {
 TEST(AggregatorPass, OnlyTheSparserBitBuildsTheRowFileWithValuesWithoutPacking) {
   Workspace ws(freeColumnLp());
   const std::vector<int> colStart = ws.colStart.values();
-  EXPECT_EQ(runPass(ws, QZ_PROC_SPARSER), Lines{});
+  // Row 2 (x1 + x2) does not hold the pattern of the equality row 1.
+  EXPECT_EQ(runPass(ws, QZ_PROC_SPARSER), Lines{"      0 nonzeros eliminated"});
   EXPECT_EQ(ws.colStart.values(), colStart);
   EXPECT_EQ(ws.status(1), 0);
   // Row i's columns in increasing order, the values behind the nnz column values.
@@ -446,6 +447,17 @@ Lp twoFillRowsAndEmptyColumns() {
   return lp;
 }
 
+// Two copies of the equality row x1 + x2 = 1 and eight empty rows: 4 entries
+// and ten rows, so a reduced column of dependent rows needs positions 5 .. 14
+// of the matrix arrays.
+Lp twinRowsAmongEmptyRows() {
+  Lp lp(10, 2);
+  lp.entry(1, 1, 1).entry(1, 2, 1).entry(2, 1, 1).entry(2, 2, 1);
+  lp.row(1, 1, 1).row(2, 1, 1).col(1, 0, 5).col(2, 0, 5);
+  for (int i = 3; i <= 10; ++i) lp.row(i, -kInf, 1);
+  return lp;
+}
+
 struct RoomCase {
   std::string name;
   Lp lp;
@@ -478,22 +490,30 @@ constexpr int kSubstitute = QZ_PROC_AGGREGATE | QZ_PROC_SPARSER;
 INSTANTIATE_TEST_SUITE_P(
     Capacities, AggregatorRoom,
     testing::Values(
+        // With bit 1024 the last position of the matrix arrays is kept for
+        // the head of the sparser's postsolve records: the passes get one less.
         // 7 entries, 5 of fill: the rebuilt layout needs 25 positions in all.
-        RoomCase{"LayoutJustFits", fillHeavy(5), kSubstitute, 25, 28, 0, 0, eliminatedLine(1, 5)},
-        RoomCase{"LayoutOneShort", fillHeavy(5), kSubstitute, 24, 28, 0, -2,
+        RoomCase{"LayoutJustFits", fillHeavy(5), kSubstitute, 26, 28, 0, 0, eliminatedLine(1, 5)},
+        RoomCase{"LayoutOneShort", fillHeavy(5), kSubstitute, 25, 28, 0, -2,
                  "Ran out of REAL memory"},
         // Ten empty columns: the column file's tail must hold n + m = 14
         // positions, and 9 positions for 3 entries cannot grow that far.
-        RoomCase{"ColumnFileCannotGrow", fillHeavy(1, 0, 10), kSubstitute, 9, 6, 4, -2,
+        RoomCase{"ColumnFileCannotGrow", fillHeavy(1, 0, 10), kSubstitute, 10, 6, 4, -2,
                  "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"},
         // Row 2's fill does not fit before row 3, and compacting the row file
         // leaves less than n + m = 20 free positions.
         RoomCase{"RowFileCannotGrow", twoFillRowsAndEmptyColumns(), kSubstitute, 200, 18, 5, -2,
                  "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS"},
         // The stored substitutions and fill take the count from 12 to 19: the
-        // value array of 36 cannot take the row values behind them.
+        // 36 positions left cannot take the row values behind them.
+        // The pass has its 3 * 4 positions, the factor area behind them not
+        // the 10 of one reduced column: -2 without a message of its own.
+        RoomCase{"NoRoomForADependentRowsFactorColumn", twinRowsAmongEmptyRows(),
+                 QZ_PROC_DEPROWS, 14, 8, 0, -2, "Aggregator done..."},
+        RoomCase{"ADependentRowsFactorColumnJustFits", twinRowsAmongEmptyRows(),
+                 QZ_PROC_DEPROWS, 15, 8, 0, 0, "      1 rows dependent"},
         RoomCase{"NoRoomForTheSparsersRowValues", fillHeavy(7, 3), QZ_PROC_ROWSNG | kSubstitute,
-                 36, 24, 0, 0, "Sparser skipped due to memory limit"}),
+                 37, 24, 0, 0, "Sparser skipped due to memory limit"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AggregatorRoom, MoreStoredEntriesThanTheArraysHoldIsAMemoryError) {

@@ -1,7 +1,8 @@
 // The driver's capacities swept from room to spare down to nothing on small
 // random LPs with planted structure: every run either solves the LP through
-// postsolve to its planted optimum, or skips the pass for room with the
-// message that says so, and none writes outside its arrays (the guarded
+// postsolve to its planted optimum (having skipped a pass for room with the
+// message that says so, or not), or ends out of room with result code -2 and
+// its message, and none writes outside its arrays (the guarded
 // arrays catch a write past an end; ASan in CI catches the rest).
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ std::vector<Model> models() {
 TEST(CapacitySweep, EveryRunSolvesOrSaysItSkipped) {
   const std::vector<Model> all = models();
   ASSERT_GE(all.size(), 6u);
-  long runs = 0, skipped = 0;
+  long runs = 0, skipped = 0, outOfRoom = 0;
   for (const Model& model : all) {
     const int nz = model.lp.nnz();
     // From the C++ API's room down to the stored entries for the value
@@ -86,16 +87,28 @@ TEST(CapacitySweep, EveryRunSolvesOrSaysItSkipped) {
         Workspace ws(model.lp, room);
         ws.runDriver({.procMask = mask});  // fails the test on a write past a guard
         ++runs;
-        ASSERT_TRUE(ws.resultCode == 0 || ws.resultCode == 2) << "result code " << ws.resultCode;
         const std::vector<std::string>& lines = ws.messages();
-        const bool noRoom =
-            std::find(lines.begin(), lines.end(), "Not enough memory, presolve skipped") !=
-            lines.end();
+        auto said = [&lines](const char* text) {
+          return std::find(lines.begin(), lines.end(), text) != lines.end();
+        };
+        if (ws.resultCode == -2) {
+          // Out of room inside an aggregator pass: the documented message,
+          // and the reduced problem is not to be used.
+          EXPECT_TRUE(said("Ran out of REAL memory") || said("Memory error in aggregator"))
+              << "result code -2 without its message";
+          ++outOfRoom;
+          continue;
+        }
+        ASSERT_TRUE(ws.resultCode == 0 || ws.resultCode == 2) << "result code " << ws.resultCode;
+        const bool noRoom = said("Not enough memory, presolve skipped");
         skipped += noRoom ? 1 : 0;
-        // The documented room of a pass: 2*nnz + 1 values and nnz of colIdx.
+        // The documented room of a pass: 2*nnz + 1 values and nnz of colIdx,
+        // and with nonzero cancellation (bit 1024) the last position of
+        // value and rowIdx kept for the head of its records.
         const int rowCap = room.rowIdxCap.value_or(3 * nz + 16);
         const int colCap = room.colIdxCap.value_or(2 * nz + 16);
-        if (rowCap >= 2 * nz + 1 && colCap >= nz) {
+        const int passRoom = 2 * nz + 1 + ((mask & 1024) != 0 ? 1 : 0);
+        if (rowCap >= passRoom && colCap >= nz) {
           EXPECT_FALSE(noRoom) << "room enough for a pass";
         }
         qztest::RoundTrip rt(ws);
@@ -109,8 +122,8 @@ TEST(CapacitySweep, EveryRunSolvesOrSaysItSkipped) {
       }
     }
   }
-  std::printf("capacity sweep: %zu models, %ld runs, %ld skipped for room\n", all.size(), runs,
-              skipped);
+  std::printf("capacity sweep: %zu models, %ld runs, %ld skipped for room, %ld out of room\n",
+              all.size(), runs, skipped, outOfRoom);
   EXPECT_GT(skipped, 0) << "no run went short of room: the sweep does not reach the limits";
 }
 

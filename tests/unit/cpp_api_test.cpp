@@ -484,6 +484,90 @@ TEST(CppApiWithoutPass, ReducedLPLeavesOutTheFreeRowAndSolves) {
   }
 }
 
+// Scaling is on by default: the reduced LP comes out scaled (every column's
+// largest entry 1 in magnitude) and postsolve hands back the answer in the
+// LP's own units, the same as without scaling.
+//   min -x0 - 2 x1 + x2
+//   r0: 1000 x0 + 2 x1            <= 5000
+//   r1:  0.5 x0         + 0.01 x2 >= 1
+//   r2:         300 x1  +   40 x2 <= 900
+//   x0 in [0, 10], x1 in [0, 5], x2 >= 0
+TEST(CppApiScaling, ReducedLPIsScaledAndTheAnswerComesBackInTheLPsUnits) {
+  const qz::LP lp = makeLP({{-1, 0, 10, {{0, 1000}, {1, 0.5}}},
+                            {-2, 0, 5, {{0, 2}, {2, 300}}},
+                            {1, 0, kInf, {{1, 0.01}, {2, 40}}}},
+                           {{-kInf, 5000}, {1, kInf}, {-kInf, 900}});
+  EXPECT_TRUE(qz::Options{}.scaling);
+  qz::Options unscaledOptions;
+  unscaledOptions.scaling = false;
+  qz::Presolver scaled, unscaled(unscaledOptions);
+  ASSERT_EQ(scaled.presolve(lp), qz::Outcome::reduced);
+  ASSERT_EQ(unscaled.presolve(lp), qz::Outcome::reduced);
+  const qz::LP& r = scaled.reduced();
+  const qz::LP& u = unscaled.reduced();
+  ASSERT_EQ(r.numCols, 3);
+  ASSERT_EQ(u.colStart, r.colStart);
+  EXPECT_EQ(u.value, lp.value);
+  for (int j = 0; j < r.numCols; ++j) {
+    double largest = 0;
+    for (int p = r.colStart[j]; p < r.colStart[j + 1]; ++p)
+      largest = std::max(largest, std::fabs(r.value[p]));
+    EXPECT_NEAR(largest, 1.0, 1e-12) << "column " << j;
+  }
+  EXPECT_NE(r.colUpper[0], u.colUpper[0]);
+  EXPECT_EQ(r.colUpper[2], kInf);
+
+  double scaledObjective = 0, unscaledObjective = 0;
+  const qz::Solution a = scaled.postsolve(solveDense(r, &scaledObjective));
+  const qz::Solution b = unscaled.postsolve(solveDense(u, &unscaledObjective));
+  EXPECT_NEAR(scaledObjective, unscaledObjective, 1e-9);
+  EXPECT_NEAR(a.objective, b.objective, 1e-9);
+  for (int j = 0; j < lp.numCols; ++j) {
+    EXPECT_NEAR(a.x[j], b.x[j], 1e-9) << "column " << j;
+    EXPECT_NEAR(a.reducedCost[j], b.reducedCost[j], 1e-9) << "column " << j;
+  }
+  for (int i = 0; i < lp.numRows; ++i) {
+    EXPECT_NEAR(a.rowActivity[i], b.rowActivity[i], 1e-9) << "row " << i;
+    EXPECT_NEAR(a.rowDual[i], b.rowDual[i], 1e-9) << "row " << i;
+  }
+  EXPECT_EQ(a.colStatus, b.colStatus);
+  EXPECT_EQ(a.rowStatus, b.rowStatus);
+}
+
+// Postsolve reads the records the way the presolve that made them ran:
+// switching scaling off in between changes nothing until the next presolve.
+// The singleton row r0 (1000 x0 <= 4000) leaves in bound mode 1 before the
+// scaling and x0, at the bound it gave, is scaled; the row's dual comes from
+// x0's reduced cost in x0's scaled units.
+//   min -5 x0 + 2 x1 - 0.1 x2
+//   r0: 1000 x0                   <= 4000
+//   r1:    3 x0 + 0.02 x1 + x2    <= 20
+//   r2:  0.5 x0 +   50 x1         >= 10
+//   x0, x1 in [0, 10], x2 in [0, 100]
+TEST(CppApiScaling, PostsolveKeepsTheScalingOfItsPresolve) {
+  const qz::LP lp = makeLP({{-5, 0, 10, {{0, 1000}, {1, 3}, {2, 0.5}}},
+                            {2, 0, 10, {{1, 0.02}, {2, 50}}},
+                            {-0.1, 0, 100, {{1, 1}}}},
+                           {{-kInf, 4000}, {-kInf, 20}, {10, kInf}});
+  qz::Options options;
+  options.boundMode = qz::BoundMode::tighten;
+  qz::Presolver presolver(options);
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+  ASSERT_EQ(presolver.originalRows().size(), 2u);  // r0 has left
+  double objective = 0;
+  const qz::ReducedSolution solution = solveDense(presolver.reduced(), &objective);
+  const qz::Solution scaled = presolver.postsolve(solution);
+  EXPECT_LT(scaled.rowDual[0], -1e-6);  // r0 binds
+  options.scaling = false;
+  presolver.setOptions(options);
+  const qz::Solution later = presolver.postsolve(solution);
+  EXPECT_EQ(later.x, scaled.x);
+  EXPECT_EQ(later.rowDual, scaled.rowDual);
+  EXPECT_EQ(later.reducedCost, scaled.reducedCost);
+  EXPECT_EQ(later.colStatus, scaled.colStatus);
+  EXPECT_EQ(later.rowStatus, scaled.rowStatus);
+}
+
 // Everything removed: postsolve alone gives the answer. A column without
 // entries is taken out at the bound its cost favours, nonbasic; maximised,
 // the costs favour the other bounds and the free singleton's row is pinned at

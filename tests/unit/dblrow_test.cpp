@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,21 @@ TEST(DoubletonRows, RowsAreTakenInOrderAndABoundedPartnerIsFreedLater) {
   EXPECT_EQ(ws.boundCode(3), 0);
 }
 
+TEST(DoubletonRows, ATighterBoundFromALaterRowLeavesTheEarlierRecord) {
+  // x1 + x3 = 2 gives x3 [1, 2] (both bounds from x1); x2 + x3 = 2.5 then
+  // raises x3's lower bound to 1.5, which x1 no longer gave.
+  Lp lp({{1, 0, 1}, {0, 1, 1}});
+  lp.row(1, 2, 2).row(2, 2.5, 2.5).col(1, 0, 1).col(2, 0, 1).col(3, 0, 10);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DBLROW});
+
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_DOUBLE_EQ(ws.lo(3), 1.5);
+  EXPECT_DOUBLE_EQ(ws.up(3), 2);
+  EXPECT_EQ(ws.boundCode(1), -(4 * 3 + 2));
+  EXPECT_EQ(ws.boundCode(2), -(4 * 3 + 1));
+}
+
 TEST(DoubletonRows, InfeasibleTransferStopsAtItsRow) {
   // Row 1 frees x1; row 2 (x3 + x4 = 1, x3 in [2, 3], x4 in [0, 0.5]) gives
   // x4 <= -1 against x4 >= 0; row 3 is never reached.
@@ -174,6 +191,7 @@ struct TripCase {
   // Expected after postsolve.
   std::vector<double> yAfter;
   std::vector<int> basisAfter;
+  int procMask = QZ_PROC_DBLROW;
 };
 
 void PrintTo(const TripCase& c, std::ostream* os) { *os << c.name; }
@@ -183,6 +201,15 @@ void PrintTo(const TripCase& c, std::ostream* os) { *os << c.name; }
 Lp halfRatio() {
   Lp lp({{2, 1}});
   lp.row(1, 4, 4).col(1, 0, 1).col(2, 0, 10).cost(2, -1);
+  return lp;
+}
+
+// halfRatio with x in [3, 10] and min -2y - x: x's upper bound 4 alone comes
+// from y, and the objective is -4 on the whole row, so the reduced problem's
+// optimum is degenerate and x's reduced cost 0 at 4.
+Lp flatObjective() {
+  Lp lp = halfRatio();
+  lp.col(2, 3, 10).cost(1, -2);
   return lp;
 }
 
@@ -202,6 +229,24 @@ Lp fixedPartner() {
   return lp;
 }
 
+// halfRatio without costs: every feasible point is optimal, and the solver
+// may leave x at 4 without a reduced cost.
+Lp halfRatioWithoutCost() {
+  Lp lp({{2, 1}});
+  lp.row(1, 4, 4).col(1, 0, 1).col(2, 0, 10);
+  return lp;
+}
+
+// halfRatio with a third column z in the row, which the bound check fixes at
+// 0 through its singleton row 2 just before the doubleton row is looked at;
+// row 3 gives x a second entry. min -x: x ends at 4.
+Lp afterTheBoundCheck() {
+  Lp lp({{2, 1, 1}, {0, 0, 1}, {0, 1, 0}});
+  lp.row(1, 4, 4).row(2, -kInf, 0).row(3, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10).cost(2, -1);
+  return lp;
+}
+
 // The chain of RowsAreTakenInOrder..., min z: z ends at 1, a bound it got
 // from x's upper bound 2, which x got from y's lower bound 0.
 Lp chain() {
@@ -217,7 +262,7 @@ TEST_P(DoubletonRowTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
   const TripCase& c = GetParam();
   const Lp lp = c.build();
   Workspace ws(lp);
-  ws.runDriver({.procMask = QZ_PROC_DBLROW});
+  ws.runDriver({.procMask = c.procMask});
   ASSERT_EQ(ws.resultCode, 0);
   RoundTrip rt(ws);
   rt.permute();
@@ -230,6 +275,7 @@ TEST_P(DoubletonRowTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
     ws.status(j) = c.basis[j - 1];
   }
   for (int i = 1; i <= lp.m(); ++i) {
+    if (ws.rowStatus(i) < -1) continue;
     rt.y(i) = c.y[i - 1];
     ws.status(n + i) = c.basis[n + i - 1];
   }
@@ -249,6 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 0, 0}, {-1}, {0, 1, 0}},
         TripCase{"BasicRowGivesUpItsPlace", halfRatio, {0, 4}, {0, -1}, {0}, {0, 0, 1}, {-1},
                  {0, 1, 0}},
+        // x at the moved bound with a reduced cost of 0, and with one of the
+        // other sign within the solver's noise (as a solve in scaled units
+        // leaves it): x enters the basis all the same.
+        TripCase{"PartnerAtAMovedBoundWithoutReducedCostEntersTheBasis", flatObjective, {0, 4},
+                 {0, 0}, {-1}, {1, 0, 0}, {-1}, {0, 1, 0}},
+        TripCase{"PartnerAtAMovedBoundWithNoiseOfTheOtherSignEntersTheBasis", flatObjective,
+                 {0, 4}, {0, 1e-15}, {-1}, {1, 0, 0}, {-1 + 1e-15}, {0, 1, 0}},
         TripCase{"PartnerAtItsOwnBoundKeepsTheBasis", ownBound, {3, 3}, {0, 1}, {0}, {1, 0, 0},
                  {0}, {1, 0, 0}},
         // x is out of the reduced problem: only y is left, basic at 0.
@@ -256,7 +309,124 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 0, 0}, {-1}, {0, 1, 0}},
         // The later row goes first: z takes x's place, then x takes y's.
         TripCase{"ChainIsUndoneFromTheLastRow", chain, {0, 2, 1}, {0, 0, 1}, {0, 0, 0},
-                 {1, 1, 0, 0, 0, 1}, {-1, 1, 0}, {0, 1, 1, 0, 0, 1}}),
+                 {1, 1, 0, 0, 0, 1}, {-1, 1, 0}, {0, 1, 1, 0, 0, 1}},
+        // x at 4 with d = 0 still sits at a bound of y's: x enters, y leaves.
+        TripCase{"PartnerAtAMovedBoundWithoutReducedCost", halfRatioWithoutCost, {0, 4}, {0, 0},
+                 {0}, {1, 0, 0}, {0}, {0, 1, 0}},
+        TripCase{"BasicRowGivesUpItsPlaceWithoutReducedCost", halfRatioWithoutCost, {0, 4},
+                 {0, 0}, {0}, {0, 0, 1}, {0}, {0, 1, 0}},
+        // z left through the bound check after the doubleton row had been
+        // found: row 1 is still the row of y's bounds, and z's reduced cost
+        // follows its new dual.
+        TripCase{"RowFoundPastAColumnOfTheBoundCheck", afterTheBoundCheck, {0, 4, 0}, {0, -1, 0},
+                 {0, 0, 0}, {1, 0, 0, 0, 0, 1}, {-1, 0, 0}, {0, 1, 0, 0, 1, 1},
+                 QZ_PROC_BNDCHK | QZ_PROC_DBLROW}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Round trips through the dense solver, where the aggregator's substitutions
+// take the free column out after the doubleton row. The record has to reach
+// postsolve through them, as the solver holds the partner at the bound it got.
+
+struct LaterTripCase {
+  std::string name;
+  Lp (*build)();
+  int procMask;
+  int boundMode;
+  std::vector<std::pair<int, int>> statuses;    // (item, status) after presolve
+  std::vector<std::pair<int, int>> boundCodes;  // (column, boundCode) after presolve
+};
+
+void PrintTo(const LaterTripCase& c, std::ostream* os) { *os << c.name; }
+
+// ay y + ax x = 4 with y in [0, 1] and x in [0, 10], row 2 (x + z <= 100,
+// z in [0, 5]) keeping x in the problem and longer than y; min -x.
+Lp pairKept(double ay, double ax) {
+  Lp lp({{ay, ax, 0}, {0, 1, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 5).cost(2, -1);
+  return lp;
+}
+
+// halfRatio kept: x ends at 4, the bound that came from y's lower bound 0.
+Lp halfRatioKept() { return pairKept(2, 1); }
+
+// y in two equality rows of two entries: y + x = 4 frees y (the first of two
+// equally long columns) and gives x [3, 4]; 2y + z = 1 is left, y being free.
+// The substitution would take y through row 2 (the larger entry), which
+// leaves x's bound 4 without a record; it goes through row 1. min -x.
+Lp freedInTwoRows() {
+  Lp lp({{1, 1, 0, 0}, {2, 0, 1, 0}, {0, 1, 0, 1}});
+  lp.row(1, 4, 4).row(2, 1, 1).row(3, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, -10, 10).col(4, 0, 5).cost(2, -1);
+  return lp;
+}
+
+// y + 2x = 4 frees y and gives x [1.5, 2]; the doubleton phase would take x
+// out (the larger entry) and hand its bounds, y's among them, back to y. It
+// takes y.
+Lp largerPartnerEntry() { return pairKept(1, 2); }
+
+// Two free columns hand bounds to x (in [0, 100]) through their rows:
+// y1 + x = 4 gives x <= 4, y2 - x = -2 gives x >= 2; x + z = 3 with z in
+// [-100, 100] frees z without moving anything and is a doubleton row of x
+// too. Taken first (the last row comes off the stack first), it would take x
+// out and leave x's bounds on z without a record; the doubleton phase leaves
+// it, and the substitution takes the free z. min -x: x ends at 4.
+Lp partnerInAThirdRow() {
+  Lp lp({{1, 0, 1, 0}, {0, 1, -1, 0}, {0, 0, 1, 1}, {0, 0, 1, 0}});
+  lp.row(1, 4, 4).row(2, -2, -2).row(3, 3, 3).row(4, -kInf, 100);
+  lp.col(1, 0, 10).col(2, 0, 10).col(3, 0, 100).col(4, -100, 100).cost(3, -1);
+  return lp;
+}
+
+// x1 + x2 = 1 with x1 in [0, 0.5] and x2 in [0, 1], both of cost 1: x1 is
+// freed and gives x2 its lower bound 0.5. The two columns are parallel, but
+// merging the free x1 into x2 would drop the record that puts x1 back at 0.5
+// when x2 sits there.
+Lp parallelPair() {
+  Lp lp({{1, 1}});
+  lp.row(1, 1, 1).col(1, 0, 0.5).col(2, 0, 1).cost(1, 1).cost(2, 1);
+  return lp;
+}
+
+class DoubletonRowLaterTrip : public testing::TestWithParam<LaterTripCase> {};
+
+TEST_P(DoubletonRowLaterTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
+  const LaterTripCase& c = GetParam();
+  const Lp lp = c.build();
+  Workspace ws(lp);
+  ws.runDriver({.procMask = c.procMask, .boundMode = c.boundMode});
+  ASSERT_EQ(ws.resultCode, 0);
+  for (const auto& [item, status] : c.statuses) EXPECT_EQ(ws.status(item), status) << item;
+  for (const auto& [j, code] : c.boundCodes) EXPECT_EQ(ws.boundCode(j), code) << j;
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, *qztest::statedOptimum(lp), 1e-9);
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(lp, rt);
+}
+
+constexpr int kWithAggregator = QZ_PROC_DBLROW | QZ_PROC_AGGREGATE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Solutions, DoubletonRowLaterTrip,
+    testing::Values(
+        // The substitution takes y through its row, and the pair names x.
+        LaterTripCase{"SubstitutionKeepsTheRecord", halfRatioKept, kWithAggregator, 0,
+                      {{1, -10}, {3 + 1, -10}}, {{1, 4 * 2 + 3}}},
+        LaterTripCase{"SubstitutionGoesThroughTheFreeingRow", freedInTwoRows, kWithAggregator, 0,
+                      {{1, -10}, {4 + 1, -10}, {4 + 2, 0}}, {{1, 4 * 2 + 3}}},
+        LaterTripCase{"DoubletonPhaseTakesTheFreeColumn", largerPartnerEntry, kWithAggregator, 1,
+                      {{1, -10}, {3 + 1, -10}, {2, 0}}, {{1, 4 * 2 + 3}}},
+        LaterTripCase{"FreedColumnIsNotMergedIntoItsPartner", parallelPair,
+                      QZ_PROC_DBLROW | QZ_PROC_DUPLICATES, 0, {{1, 0}, {2, 0}}, {{1, -(4 * 2 + 1)}}},
+        LaterTripCase{"DoubletonPhaseKeepsThePartner", partnerInAThirdRow, kWithAggregator, 1,
+                      {{3, 0}, {1, -10}, {2, -10}}, {{1, 4 * 3 + 2}, {2, 4 * 3 + 1}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

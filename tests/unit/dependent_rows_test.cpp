@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "aggregator/procedures.hpp"
+#include "aggregator/aggregator.hpp"
 #include "aggregator_steps.hpp"
 #include "lp_builder.hpp"
 #include "qzpresolve.h"
@@ -36,7 +36,7 @@ Contexts runDependentRows(Workspace& ws, int matrixCap = 0) {
   Contexts c = ws.passReady({.procMask = 0});
   qztest::enterAggregator(ws);
   ws.clearMessages();
-  qz::detail::DependentRowsWork work = qztest::dependentRowsWork(ws, matrixCap);
+  qz::detail::AggregatorWork work = qztest::dependentRowsWork(ws, matrixCap);
   qz::detail::dependentRows(ws.params(), c.md, work);
   std::string damaged;
   EXPECT_TRUE(ws.guardsIntact(&damaged)) << "written outside " << damaged;
@@ -346,7 +346,7 @@ TEST_P(FactorArea, ReducedColumnsStayWithinTheCapacity) {
     ws.rowIdx(q) = -7;
     ws.value(q) = -7.5;
   }
-  qz::detail::DependentRowsWork work = qztest::dependentRowsWork(ws, cap);
+  qz::detail::AggregatorWork work = qztest::dependentRowsWork(ws, cap);
   qz::detail::dependentRows(ws.params(), ctx.md, work);
   for (int q = cap + 1; q <= ws.rowIdxCap; ++q) {
     ASSERT_EQ(ws.rowIdx(q), -7) << "position " << q;
@@ -387,7 +387,7 @@ TEST(DependentRows, FactorAreaStartsBehindTheStoredColumns) {
   Contexts ctx = ws.passReady({.procMask = 0});
   qztest::enterAggregator(ws);
   ws.params().numNonzeros = 1;
-  qz::detail::DependentRowsWork work = qztest::dependentRowsWork(ws);
+  qz::detail::AggregatorWork work = qztest::dependentRowsWork(ws);
   qz::detail::dependentRows(ws.params(), ctx.md, work);
   EXPECT_EQ(ws.resultCode, 0);
   EXPECT_EQ(ws.elimCount, 1);

@@ -3,7 +3,9 @@
 // the shifts and back, and a negative mask that skips only the first pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -151,6 +153,205 @@ TEST(DriverAggregator, RoundTripThroughTheWholeLoop) {
   EXPECT_DOUBLE_EQ(rt.y(1), 2);  // x1's cost 1 less row 2's share -1
   qztest::expectOptimal(lp, x, rt.y.values(), rt.d.values());
   qztest::expectBasisFits(lp, rt);
+}
+
+// Rows 1 and 2 say x1 + x2 + x3 = 4 and 2 x1 + 2 x2 + 2 x3 = rhs2, row 3
+// x1 - x2 <= 1; min -x1 - 2 x2 - 3 x3 over [0, 3] each.
+Lp twiceTheSameRow(double rhs2) {
+  Lp lp({{1, 1, 1}, {2, 2, 2}, {1, -1, 0}});
+  lp.row(1, 4, 4).row(2, rhs2, rhs2).row(3, -kInf, 1);
+  lp.col(1, 0, 3).col(2, 0, 3).col(3, 0, 3);
+  lp.cost(1, -1).cost(2, -2).cost(3, -3);
+  return lp;
+}
+
+std::string dependentLine(long count) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%7ld%s", count, " rows dependent");
+  return text;
+}
+
+TEST(DriverAggregator, ADependentRowLeavesAndComesBackAtItsValue) {
+  // Only dependent rows: the first aggregator pass removes one of the two
+  // rows and eliminates no pair, so the loop ends there.
+  const Lp lp = twiceTheSameRow(8);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DEPROWS});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.messages(), (presolvePass() +
+                               Lines{" ", "Process: aggregator", dependentLine(1),
+                                     "Aggregator done..."} +
+                               reportLines(2, 3, 0, 5, 2)));
+  const int gone = ws.rowStatus(1) == -11 ? 1 : 2;
+  EXPECT_EQ(ws.rowStatus(gone), -11);
+  EXPECT_EQ(ws.rowStatus(3 - gone), 0);
+  EXPECT_EQ(ws.eliminated(), (std::vector<int>{3 + gone}));
+
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  EXPECT_EQ(rt.activeRows, 2);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_EQ(reduced, qztest::statedOptimum(lp));
+  rt.postsolve();
+  // The dependent row is basic at its right-hand side with dual value 0.
+  EXPECT_DOUBLE_EQ(rt.x(3 + gone), gone == 1 ? 4 : 8);
+  EXPECT_EQ(rt.y(gone), 0);
+  EXPECT_EQ(rt.basis(3 + gone), 1);
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(lp, rt);
+}
+
+TEST(DriverAggregator, InconsistentDependentRowsMakeTheProblemInfeasible) {
+  // 2 (x1 + x2 + x3) = 8.5 against x1 + x2 + x3 = 4: the loop ends after the
+  // aggregator pass, and the report still follows.
+  Workspace ws(twiceTheSameRow(8.5));
+  ws.runDriver({.procMask = QZ_PROC_DEPROWS | QZ_PROC_AGGREGATE});
+  EXPECT_EQ(ws.resultCode, 4);
+  const int bad = ws.rowStatus(1) == 3 ? 1 : 2;
+  EXPECT_EQ(ws.rowStatus(bad), 3);
+  char line[128];
+  std::snprintf(line, sizeof line, "Inconsistent row: %8ld   RHS: %12.5e   Expected RHS: %12.5e",
+                static_cast<long>(bad), bad == 1 ? 4.0 : 8.5, bad == 1 ? 4.25 : 8.0);
+  EXPECT_EQ(ws.messages(), (presolvePass() +
+                               Lines{" ", "Process: aggregator", dependentLine(1), line,
+                                     "Primal infeasibility detected", "Aggregator done..."} +
+                               reportLines(3, 3, 0, 5, 2)));
+}
+
+TEST(DriverAggregator, DependentRowsRunInTheFirstAggregatorPassOnly) {
+  // The loop of PassesAlternateWhileEachFindsSomethingNew, with dependent
+  // rows: only the first of its two aggregator passes searches for them.
+  Workspace ws(cancellingLp());
+  ws.runDriver(
+      {.procMask = QZ_PROC_ROWSNG | QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS, .boundMode = 1});
+  ASSERT_EQ(ws.resultCode, 0);
+  const Lines lines = ws.messages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), dependentLine(0)), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Process: aggregator"), 2);
+}
+
+TEST(DriverAggregator, TheSparserCancelsAProportionalRowInTheReducedProblem) {
+  // Row 2 is 3 times the equality row 1: the sparser leaves it without
+  // entries, 0 <= 13 - 12. The solution is the same, and postsolve maps it
+  // back (the empty row's dual is 0, so row 1 keeps its own).
+  Lp lp({{1, 2}, {3, 6}});
+  lp.row(1, 4, 4).row(2, -kInf, 13).col(1, 0, 5).col(2, 0, 5).cost(1, 1).cost(2, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.messages(), (presolvePass() +
+                            Lines{" ", "Process: aggregator", "      2 nonzeros eliminated",
+                                  "Aggregator done..."} +
+                            reportLines(2, 2, 0, 2, 1)));
+  EXPECT_EQ(ws.activeColumn(1), (std::vector<Lp::Entry>{{1, 1.0}}));
+  EXPECT_EQ(ws.activeColumn(2), (std::vector<Lp::Entry>{{1, 2.0}}));
+  EXPECT_DOUBLE_EQ(ws.rowShift(2), -12);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_DOUBLE_EQ(*reduced, *qztest::statedOptimum(lp));
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+}
+
+TEST(DriverAggregator, AColumnCarryingMergedColumnsKeepsItsBoundsInADoubletonRow) {
+  // x2 and x3 are duplicates: x3 carries x2 + x3 in [0, 10], and row 1 is
+  // left as the doubleton x1 + x3 = 4. Moving x1's bounds [0, 3] onto x3
+  // would leave postsolve no way to split x3's value into x2 and x3 again.
+  Lp lp({{1, 1, 1}, {0, 1, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 10).col(1, 0, 3).col(2, 0, 5).col(3, 0, 5);
+  lp.cost(1, -1).cost(2, 1).cost(3, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DUPLICATES | QZ_PROC_AGGREGATE, .boundMode = 1});
+  ASSERT_EQ(ws.resultCode, 0);
+  ASSERT_EQ(ws.status(2), -22);
+  if (ws.status(3) >= -1) {
+    EXPECT_EQ(ws.lo(3), 0);
+    EXPECT_EQ(ws.up(3), 10);
+  }
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_DOUBLE_EQ(*reduced, -2);
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(lp, rt);
+}
+
+TEST(DriverAggregator, TheSparsersCombinationsComeBackOnTheDualValues) {
+  // Row 2 (3 x1 + 6 x2 + x3 <= 13) takes -3 times the equality row 1
+  // (x1 + 2 x2 = 4) and is left as x3 <= 1. The reduced problem's dual
+  // values, 0.5 and -1, belong to the combined rows: row 1 of the problem as
+  // given has 0.5 + 3 = 3.5. The records follow the column file, headed by
+  // their number, before and after permuteInactiveRows.
+  Lp lp({{1, 2, 0}, {3, 6, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 13).col(1, 0, 5).col(2, 0, 5).col(3, 0, 5);
+  lp.cost(1, 1).cost(2, 1).cost(3, -1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.capture().count("      2 nonzeros eliminated"), 1);
+  ASSERT_NE(ws.params().procMask & QZ_PROC_SPARSER, 0);
+  // One combination: (2, -3), row 1's mark (-1, 0) and the call's (0, 0).
+  const int head = ws.colStart(4);
+  ASSERT_EQ(ws.rowIdx(head), 3);
+  EXPECT_EQ(ws.rowIdx(head + 1), 0);
+  EXPECT_EQ(ws.rowIdx(head + 2), -1);
+  EXPECT_EQ(ws.rowIdx(head + 3), 2);
+  EXPECT_DOUBLE_EQ(ws.value(head + 3), -3);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  EXPECT_EQ(ws.rowIdx(ws.colStart(4)), 3);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_DOUBLE_EQ(*reduced, *qztest::statedOptimum(lp));
+  rt.postsolve();
+  EXPECT_DOUBLE_EQ(rt.y(1), 3.5);
+  EXPECT_DOUBLE_EQ(rt.y(2), -1);
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  qztest::expectBasisFits(lp, rt);
+}
+
+TEST(DriverAggregator, WithoutAPositionBehindTheMatrixNoSparserRuns) {
+  // Arrays that hold the stored entries and no more leave the sparser's
+  // records no room: bit 1024 leaves the parameter block, so that
+  // postsolve reads no records, and nothing is written past the arrays.
+  Lp lp({{1, 2, 0}, {3, 6, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 13).col(1, 0, 5).col(2, 0, 5).col(3, 0, 5);
+  Workspace ws(lp, qztest::Room{5, 5});
+  ws.runDriver({.procMask = QZ_PROC_SPARSER | QZ_PROC_ROWSNG});
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.params().procMask, QZ_PROC_ROWSNG);
+  EXPECT_EQ(ws.capture().count("      2 nonzeros eliminated"), 0);
+  std::string damaged;
+  EXPECT_TRUE(ws.guardsIntact(&damaged)) << "written outside " << damaged;
+}
+
+TEST(DriverAggregator, TheRecordsHeadMovesWithTheColumnFileWhenNothingWasCancelled) {
+  // No equality row, so no combination: the records are their head alone.
+  // permuteInactiveRows drops the entry 1e-13 and closes the gap, and the
+  // head comes along, so postsolve reads no stale entry as a record.
+  Lp lp({{1, 1e-13}, {1, 1}});
+  lp.row(1, -kInf, 4).row(2, 1, kInf).col(1, 0, 5).col(2, 0, 5).cost(1, 1).cost(2, 2);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.rowIdx(ws.colStart(3)), 0);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  ASSERT_EQ(ws.colStart(3), 4);
+  EXPECT_EQ(ws.rowIdx(4), 0);
+  ASSERT_TRUE(rt.solveReduced().has_value());
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
 }
 
 }  // namespace

@@ -615,6 +615,11 @@ struct NoPassCase {
 const Lines kNothingToAggregate{" ", "Process: aggregator", "      0 doubleton rows found",
                                 "      0 row/cols eliminated,       0 fill-in created.",
                                 "Aggregator done..."};
+// With every bit (a mask of -1) the dependent rows and the sparser report too.
+const Lines kNothingToAggregateAnyStep{" ", "Process: aggregator", "      0 rows dependent",
+                                       "      0 doubleton rows found",
+                                       "      0 row/cols eliminated,       0 fill-in created.",
+                                       "      0 nonzeros eliminated", "Aggregator done..."};
 const Lines kNoRoomToAggregate{" ", "Process: aggregator", "Aggregator skipped due to memory limit",
                                "Aggregator done..."};
 
@@ -678,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoPassCase{"MaskZeroWholeAreas", 0, {}, false, {}},
                     NoPassCase{"NegativeMask", INT_MIN | QZ_PROC_DEFAULT, {}, true,
                                kNothingToAggregate},
-                    NoPassCase{"NegativeMaskWholeAreas", -1, {}, false, kNothingToAggregate},
+                    NoPassCase{"NegativeMaskWholeAreas", -1, {}, false, kNothingToAggregateAnyStep},
                     NoPassCase{"NegativeMaskWithoutAggregator", INT_MIN | 255, {}, true, {}},
                     NoPassCase{"ValueArrayTooSmall", QZ_PROC_DEFAULT, Room{24, {}}, true,
                                kNoRoomToAggregate},

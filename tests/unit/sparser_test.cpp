@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "aggregator/procedures.hpp"
+#include "aggregator/aggregator.hpp"
 #include "aggregator_steps.hpp"
 #include "lp_builder.hpp"
 #include "qzpresolve.h"
@@ -37,8 +37,8 @@ std::string eliminatedLine(long count) {
 void runSparser(Workspace& ws, Contexts& c, double sweepTol = 1e-4) {
   qztest::enterAggregator(ws);
   ws.clearMessages();
-  qz::detail::SparserWork work = qztest::sparserWork(ws);
-  work.sweepTol = sweepTol;
+  qz::detail::AggregatorWork work = qztest::sparserWork(ws);
+  work.sparse.sweepTol = sweepTol;
   qz::detail::sparser(ws.params(), c.md, work);
   std::string damaged;
   EXPECT_TRUE(ws.guardsIntact(&damaged)) << "written outside " << damaged;
@@ -377,10 +377,10 @@ TEST(Sparser, RowFileOutsideItsArraysChangesNothing) {
     qztest::enterAggregator(ws);
     ws.clearMessages();
     const Files files = filesOf(ws);
-    qz::detail::SparserWork work = qztest::sparserWork(ws);
+    qz::detail::AggregatorWork work = qztest::sparserWork(ws);
     const int lastEntry = ws.rowEnd(2);
     if (shortValues)
-      work.rowVal.capacity = lastEntry - 1;
+      work.sparse.rowVal.capacity = lastEntry - 1;
     else
       work.colIdx.capacity = lastEntry - 1;
     qz::detail::sparser(ws.params(), c.md, work);

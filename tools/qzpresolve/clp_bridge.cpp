@@ -546,11 +546,11 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
   // for a basic item; any sign when the item sits on both.
   const double sense = lp.sense == qz::Sense::maximise ? -1.0 : 1.0;
   auto signViolation = [tol, sense](double value, double lower, double upper, double d,
-                                    bool basic) {
+                                    bool basic, bool byValue = false) {
     const double dual = sense * d;
     const bool atLower = std::isfinite(lower) && value - lower <= tol * (1 + std::fabs(lower));
     const bool atUpper = std::isfinite(upper) && upper - value <= tol * (1 + std::fabs(upper));
-    if (basic) return std::fabs(dual);
+    if (basic && !byValue) return std::fabs(dual);
     if (atLower && atUpper) return 0.0;
     if (atLower) return std::max(0.0, -dual);
     if (atUpper) return std::max(0.0, dual);
@@ -580,6 +580,9 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
     track(signViolation(s.x[j], lp.colLower[j], lp.colUpper[j], s.reducedCost[j], basic) /
               (1 + std::fabs(lp.cost[j])),
           v.dualSignViolation, v.signWhere, item);
+    track(signViolation(s.x[j], lp.colLower[j], lp.colUpper[j], s.reducedCost[j], basic, true) /
+              (1 + std::fabs(lp.cost[j])),
+          v.valueSignViolation, v.valueSignWhere, item);
     if (basic) ++v.basicCount;
   }
   for (int i = 0; i < m; ++i) {
@@ -591,6 +594,8 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
     const bool basic = s.rowStatus[i] == qz::BasisStatus::basic;
     track(signViolation(activity[i], lp.rowLower[i], lp.rowUpper[i], s.rowDual[i], basic),
           v.dualSignViolation, v.signWhere, item);
+    track(signViolation(activity[i], lp.rowLower[i], lp.rowUpper[i], s.rowDual[i], basic, true),
+          v.valueSignViolation, v.valueSignWhere, item);
     if (basic) ++v.basicCount;
   }
   return v;

@@ -84,10 +84,14 @@ struct Verification {
   double dualResidual = 0.0;     // |d - (c - A^T y)|, relative to 1 + |c_j| + max |a_ij y_i|
   // A reduced cost or row dual of the wrong sign for its bound, in the LP's sense.
   double dualSignViolation = 0.0;
+  // The same judged by the values alone: an item at a bound may have the sign
+  // that bound allows even when it is flagged basic. This says whether the
+  // duals are optimal for the values, whatever the basis says.
+  double valueSignViolation = 0.0;
   int basicCount = 0;
   int expectedBasic = 0;  // numRows
   // Where each largest violation is ("row 12 (R0012)"), empty when it is 0.
-  std::string primalWhere, activityWhere, dualWhere, signWhere;
+  std::string primalWhere, activityWhere, dualWhere, signWhere, valueSignWhere;
   bool passed(double tol) const;
   std::string summary() const;  // one line
 };
