@@ -111,7 +111,7 @@ enum {
   QZ_RESULT_EMPTY = 2,        /* nothing left */
   QZ_RESULT_DUAL_INFEAS = 3,  /* unbounded objective */
   QZ_RESULT_PRIMAL_INFEAS = 4,
-  QZ_RESULT_NO_ROOM = -2,     /* no parameter block, or not enough room */
+  QZ_RESULT_NO_ROOM = -2,     /* no parameter block, an invalid argument, or not enough room */
   QZ_RESULT_UNBOUNDED_EMPTY = -3
 };
 
@@ -179,7 +179,7 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  *   resultCode    out   0 done, 2 nothing left (no row and no column), 3 dual
  *                       infeasible (unbounded objective), 4 primal infeasible
  *                       (the item at fault has status 3), -2 no parameter
- *                       block or no room
+ *                       block, an invalid argument (below) or no room
  *   objConst      io    the objective constant: the driver adds the cost of
  *                       every removed column to the value passed and never
  *                       clears it (pass 0 to get the constant alone)
@@ -262,6 +262,15 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * units while the passes run and scaled at the end like the others. The
  * objective constant is not scaled.
  *
+ * Invalid arguments. A call is refused with resultCode -2 and one message
+ * line ("Invalid argument: ...", naming the first fault), and nothing else is
+ * read or written, when m or n is negative (or n + m does not fit an int),
+ * when an array of at least one entry by the sizes above is null (arrays of
+ * no entries may be null), when nnz, rowIdxCap or colIdxCap is negative, when
+ * colStart is not 1 <= colStart[1] <= colStart[2] <= ... <= colStart[n+1] <=
+ * rowIdxCap + 1, or when a row number in the areas is not in 1..m. A capacity
+ * that holds the column file but not a pass is no fault: the pass is skipped.
+ *
  * On return with resultCode 0 or 2 the reduced problem is: the items with
  * status >= -1; for an active column j, its colCount[j] entries at positions
  * colBeg[j] .. colEnd[j], each in an active row and with |a| > zeroTol; the
@@ -305,8 +314,10 @@ QZ_EXPORT void presolveDriver(
  *
  * *resultCode: 0; 4 (inconsistent column bounds); -3 (an empty column whose
  * cost drives it to an infinite bound: the LP is unbounded); -2 (no parameter
- * block). On 4 and -3 the column file is only partly compacted and must not
- * be used.
+ * block, or an invalid argument: negative m or n, a null array of at least
+ * one entry, or a colStart that is not 1 <= colStart[1] <= ... <=
+ * colStart[n+1]; one message line names it and nothing else is written). On
+ * 4 and -3 the column file is only partly compacted and must not be used.
  *
  * Reading the reduced problem: an active column j (status >= -1) has its
  * colCount[j] entries in positions colStart[j] .. colStart[j]+colCount[j]-1;
@@ -368,6 +379,14 @@ QZ_EXPORT void permuteInactiveRows(int m, int n, int *nnzEnd, const double *obj,
  *                       same result)
  *   elimList, elimCount as presolveDriver left them
  *   work                n+m doubles, work
+ *
+ * ts_pstsol has no result code. With a null params it does nothing; with
+ * params->numRows or numCols negative, a null array of at least one entry by
+ * the sizes above (elimList has elimCount entries; rowIdx and value may be
+ * null when the column file is empty), a colStart that is not 1 <=
+ * colStart[1] <= ... <= colStart[n+1], or a row number outside 1..m in the
+ * column file, it sends one message line ("Invalid argument: ...") and
+ * writes nothing else.
  *
  * Values in and out are in the scaled units of each item (scaling divides
  * entry a_ij by scale[j]*scale[n+i]): in original units a column value is

@@ -5,6 +5,7 @@
 
 #include "aggregator/aggregator.hpp"
 #include "aggregator/storage.hpp"
+#include "common/arguments.hpp"
 #include "common/message.hpp"
 #include "common/model.hpp"
 #include "interface/params.hpp"
@@ -327,20 +328,61 @@ void finalReport(PresolveParams& p, const Model& md, int* colCount, int* rowsRem
 extern "C" QZ_EXPORT void presolveDriver(
     int m, int n, int* nnz, int rowIdxCap, int colIdxCap, double* obj, double* rowShift,
     double* lo, double* up, double* work10, double* work11, double* work12, double* work13,
-    int* work14, double* /*work15*/, double* mergedUp, double* /*work17*/, double* mergedLo,
+    int* work14, double* work15, double* mergedUp, double* work17, double* mergedLo,
     double* work19, double* work20, double* work21, double* runScale, double* scale,
     double* value, int* boundCode, int* rowEq, int* colStart, int* colBeg, int* colEnd,
     int* status, int* candList, int* candMark, int* activeCols, int* colTouched, int* work35,
     int* elimList, const int* colType, int* colCount, int* rowIdx, int* colIdx, int* elimCount,
     int* resultCode, double* objConst, int* rowsRemoved, int procMask, int boundMode,
     int scaleSwitch, PresolveParams* params, double infinity) {
-  *elimCount = 0;
-  *resultCode = 0;
+  if (elimCount != nullptr) *elimCount = 0;
+  if (resultCode != nullptr) *resultCode = 0;
   if (params == nullptr) {
-    *resultCode = -2;
+    if (resultCode != nullptr) *resultCode = -2;
     return;
   }
   PresolveParams& p = *params;
+  // Arguments no valid call has: one message, result code -2, nothing else
+  // read or written.
+  {
+    const long items = static_cast<long>(n) + m;
+    bool valid = sizesValid(p, m, n);
+    if (valid) {
+      const long sides = m > n ? m : n;
+      valid = arraysPresent(
+          p, {{"nnz", nnz, 1},                {"obj", obj, n},
+              {"rowShift", rowShift, m},      {"lo", lo, items},
+              {"up", up, items},              {"work10", work10, items},
+              {"work11", work11, items},      {"work12", work12, items},
+              {"work13", work13, items},      {"work14", work14, sides},
+              {"work15", work15, items},      {"mergedUp", mergedUp, n},
+              {"work17", work17, items},      {"mergedLo", mergedLo, n},
+              {"work19", work19, m},          {"work20", work20, m},
+              {"work21", work21, m},          {"runScale", runScale, items},
+              {"scale", scale, items},        {"value", value, rowIdxCap},
+              {"boundCode", boundCode, n},    {"rowEq", rowEq, m},
+              {"colStart", colStart, n + 1L}, {"colBeg", colBeg, items},
+              {"colEnd", colEnd, items},      {"status", status, items},
+              {"candList", candList, items},  {"candMark", candMark, items},
+              {"activeCols", activeCols, items}, {"colTouched", colTouched, items},
+              {"work35", work35, items},      {"elimList", elimList, items},
+              {"colType", colType, items},    {"colCount", colCount, n},
+              {"rowIdx", rowIdx, rowIdxCap},  {"colIdx", colIdx, colIdxCap},
+              {"elimCount", elimCount, 1},    {"resultCode", resultCode, 1},
+              {"objConst", objConst, 1},      {"rowsRemoved", rowsRemoved, 1}});
+    }
+    if (valid && (*nnz < 0 || rowIdxCap < 0 || colIdxCap < 0)) {
+      sendMessage(p, "Invalid argument: nnz = %ld, rowIdxCap = %ld, colIdxCap = %ld",
+                  static_cast<long>(*nnz), static_cast<long>(rowIdxCap),
+                  static_cast<long>(colIdxCap));
+      valid = false;
+    }
+    if (valid) valid = columnFileValid(p, m, n, colStart, rowIdx, rowIdxCap);
+    if (!valid) {
+      if (resultCode != nullptr) *resultCode = -2;
+      return;
+    }
+  }
 
   setPresolveDefaults(p);
   p.infValue = infinity;

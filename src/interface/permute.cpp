@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/arguments.hpp"
 #include "common/message.hpp"
 #include "common/vec1.hpp"
 
@@ -30,14 +31,37 @@ extern "C" void permuteInactiveRows(int m, int n, int* nnzEnd, const double* obj
                                     int* resultCode, int* activeRows, int* activeCols,
                                     int* rowPerm, PresolveParams* params, double tolerance,
                                     double infBound) {
-  *resultCode = 0;
-  *activeRows = m;
-  *activeCols = 0;
+  if (resultCode != nullptr) *resultCode = 0;
+  if (activeRows != nullptr) *activeRows = m;
+  if (activeCols != nullptr) *activeCols = 0;
   if (params == nullptr) {
-    *resultCode = -2;
+    if (resultCode != nullptr) *resultCode = -2;
     return;
   }
   PresolveParams& p = *params;
+  // Arguments no valid call has: one message, result code -2, nothing else
+  // read or written.
+  bool valid = sizesValid(p, m, n);
+  if (valid)
+    valid = arraysPresent(p, {{"nnzEnd", nnzEnd, 1},
+                              {"obj", obj, n},
+                              {"lo", lo, n},
+                              {"up", up, n},
+                              {"colStart", colStart, n + 1L},
+                              {"colCount", colCount, n},
+                              {"status", status, static_cast<long>(n) + m},
+                              {"resultCode", resultCode, 1},
+                              {"activeRows", activeRows, 1},
+                              {"activeCols", activeCols, 1},
+                              {"rowPerm", rowPerm, m}});
+  // The areas' entries: value and rowIdx are needed when there are any.
+  if (valid && colStart[n] > colStart[0])
+    valid = arraysPresent(p, {{"value", value, 1}, {"rowIdx", rowIdx, 1}});
+  if (valid) valid = columnFileValid(p, m, n, colStart, nullptr, -1);
+  if (!valid) {
+    if (resultCode != nullptr) *resultCode = -2;
+    return;
+  }
   const Vec1<const double> c(obj);
   const Vec1<const double> colLo(lo);
   const Vec1<const double> colUp(up);

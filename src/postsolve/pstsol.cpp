@@ -5,6 +5,7 @@
 // before any pass (fixed columns and free rows).
 #include <algorithm>
 
+#include "common/arguments.hpp"
 #include "postsolve/context.hpp"
 
 using namespace qz::detail;
@@ -148,6 +149,30 @@ extern "C" void ts_pstsol(PresolveParams* params, const int* colStart, const int
                           const double* scale, int scaleOn, const int* elimList, int elimCount,
                           double* work) {
   if (params == nullptr) return;
+  // Arguments no valid call has: one message, and nothing is read or written
+  // through the arrays.
+  {
+    PresolveParams& p = *params;
+    const long n = p.numCols, m = p.numRows;
+    if (!sizesValid(p, m, n)) return;
+    const long items = n + m;
+    if (!arraysPresent(p, {{"colStart", colStart, n + 1},   {"colStatus", colStatus, n},
+                           {"rowStatus", rowStatus, m},     {"boundCode", boundCode, n},
+                           {"colUp", colUp, n},             {"colLo", colLo, n},
+                           {"rowUp", rowUp, m},             {"rowLo", rowLo, m},
+                           {"rowRhs", rowRhs, m},           {"obj", obj, n},
+                           {"xVal", xVal, items},           {"yVal", yVal, m},
+                           {"dVal", dVal, n},               {"basisFlag", basisFlag, items},
+                           {"elimPos", elimPos, items},     {"rowAct", rowAct, m},
+                           {"scale", scale, items},         {"elimList", elimList, elimCount},
+                           {"work", work, items}}))
+      return;
+    if (colStart[n] > colStart[0] &&
+        !arraysPresent(p, {{"rowIdx", rowIdx, 1}, {"value", value, 1}}))
+      return;
+    if (!columnFileValid(p, static_cast<int>(m), static_cast<int>(n), colStart, rowIdx, -1))
+      return;
+  }
   PostsolveContext c;
   c.n = params->numCols;
   c.m = params->numRows;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "clp_bridge.hpp"
+#include "configs.hpp"
 #include "model_set.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
@@ -43,29 +44,8 @@ constexpr int kMaxWarmStartIterations = 3;
 // may take this many iterations (Netlib needs up to 20).
 constexpr int kMaxWarmStartIterationsAfterCancellation = 30;
 
-// One configuration of the round trip: the reductions, the bound mode and
-// whether the reduced LP is scaled.
-struct Config {
-  int procedureMask;
-  qz::BoundMode boundMode;
-  bool scaling = true;
-};
-
-void PrintTo(const Config& c, std::ostream* os) {
-  *os << "mask " << c.procedureMask << ", bound mode " << static_cast<int>(c.boundMode)
-      << (c.scaling ? "" : ", unscaled");
-}
-
-std::string configName(const ::testing::TestParamInfo<Config>& info) {
-  std::string mode = "Unknown";
-  switch (info.param.boundMode) {
-    case qz::BoundMode::keep: mode = "Keep"; break;
-    case qz::BoundMode::tighten: mode = "Tighten"; break;
-    case qz::BoundMode::relax: mode = "Relax"; break;
-  }
-  return "Mask" + std::to_string(info.param.procedureMask) + "_" + mode +
-         (info.param.scaling ? "" : "_Unscaled");
-}
+using qzconfigs::Config;
+using qzconfigs::configName;
 
 // Rows, columns and nonzeros of an LP, and their sums over the models.
 struct Size {
@@ -233,43 +213,14 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
 // pinned (4351 = 255 + 4096), and every reduction with the aggregator's
 // dependent rows and sparser (6143 = 383 + 128 + 512 + 1024 + 4096), in every
 // bound mode, scaled as by default; and the default reductions unscaled.
-std::vector<Config> defaultConfigs() {
-  constexpr qz::BoundMode modes[] = {qz::BoundMode::keep, qz::BoundMode::tighten,
-                                     qz::BoundMode::relax};
-  std::vector<Config> configs;
-  for (const int mask : {383, 231, 4351, 6143})
-    for (const qz::BoundMode mode : modes) configs.push_back({mask, mode, true});
-  for (const qz::BoundMode mode : modes) configs.push_back({383, mode, false});
-  return configs;
-}
-
+//
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
-  const char* text = std::getenv("QZ_E2E_CONFIGS");
-  if (text == nullptr || *text == '\0') return defaultConfigs();
-  std::vector<Config> chosen;
-  std::string list(text);
-  std::size_t at = 0;
-  while (at < list.size()) {
-    std::size_t end = list.find(',', at);
-    if (end == std::string::npos) end = list.size();
-    const std::string item = list.substr(at, end - at);
-    int mask = 0, mode = 0, scaled = 1;
-    char rest = 0;
-    const int read = std::sscanf(item.c_str(), "%d:%d:%d%c", &mask, &mode, &scaled, &rest);
-    if ((read != 2 && read != 3) || mode < 0 || mode > 2 || scaled < 0 || scaled > 1) {
-      std::fprintf(stderr,
-                   "QZ_E2E_CONFIGS: '%s' is not MASK:MODE[:SCALING] with MODE 0, 1 or 2 and "
-                   "SCALING 0 or 1\n",
-                   item.c_str());
-      std::exit(2);
-    }
-    chosen.push_back({mask, static_cast<qz::BoundMode>(mode), scaled == 1});
-    at = end + 1;
-  }
-  return chosen;
+  std::vector<Config> defaults = qzconfigs::everyMode({383, 231, 4351, 6143});
+  for (const Config& c : qzconfigs::everyMode({383}, false)) defaults.push_back(c);
+  return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, NetlibRoundTrip, ::testing::ValuesIn(configs()), configName);

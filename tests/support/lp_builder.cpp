@@ -185,16 +185,25 @@ Workspace::Workspace(const Lp& lp, Room room)
 }
 
 void Workspace::runDriver(const RunOptions& o) {
-  presolveDriver(m_, n_, &nnz, rowIdxCap, colIdxCap, obj.data(), rowShift.data(), lo.data(),
-                 up.data(), work10.data(), work11.data(), work12.data(), work13.data(),
-                 work14.data(), work15.data(), mergedUp.data(), work17.data(), mergedLo.data(),
-                 work19.data(), work20.data(), work21.data(), runScale.data(), scale.data(),
-                 value.data(), boundCode.data(), rowEq.data(), colStart.data(), colBeg.data(),
-                 colEnd.data(), status.data(), candList.data(), candMark.data(),
-                 activeCols.data(), colTouched.data(), work35.data(), elimList.data(),
-                 colType.data(), colCount.data(), rowIdx.data(), colIdx.data(), &elimCount,
-                 &resultCode, &objConst, &rowsRemoved, o.procMask, o.boundMode, o.scaleSwitch,
-                 o.nullParams ? nullptr : &params_, o.infinity);
+  // Argument k, or a null pointer in its place.
+  const auto arg = [&o](int k, auto* pointer) {
+    return o.nullArgument == k ? static_cast<decltype(pointer)>(nullptr) : pointer;
+  };
+  presolveDriver(o.rows.value_or(m_), o.columns.value_or(n_), arg(3, &nnz), rowIdxCap, colIdxCap,
+                 arg(6, obj.data()), arg(7, rowShift.data()), arg(8, lo.data()),
+                 arg(9, up.data()), arg(10, work10.data()), arg(11, work11.data()),
+                 arg(12, work12.data()), arg(13, work13.data()), arg(14, work14.data()),
+                 arg(15, work15.data()), arg(16, mergedUp.data()), arg(17, work17.data()),
+                 arg(18, mergedLo.data()), arg(19, work19.data()), arg(20, work20.data()),
+                 arg(21, work21.data()), arg(22, runScale.data()), arg(23, scale.data()),
+                 arg(24, value.data()), arg(25, boundCode.data()), arg(26, rowEq.data()),
+                 arg(27, colStart.data()), arg(28, colBeg.data()), arg(29, colEnd.data()),
+                 arg(30, status.data()), arg(31, candList.data()), arg(32, candMark.data()),
+                 arg(33, activeCols.data()), arg(34, colTouched.data()), arg(35, work35.data()),
+                 arg(36, elimList.data()), arg(37, colType.data()), arg(38, colCount.data()),
+                 arg(39, rowIdx.data()), arg(40, colIdx.data()), arg(41, &elimCount),
+                 arg(42, &resultCode), arg(43, &objConst), arg(44, &rowsRemoved), o.procMask,
+                 o.boundMode, o.scaleSwitch, o.nullParams ? nullptr : &params_, o.infinity);
   std::string damaged;
   if (!guardsIntact(&damaged)) ADD_FAILURE() << "presolveDriver wrote outside " << damaged;
 }

@@ -122,6 +122,12 @@ struct RunOptions {
   int scaleSwitch = 0;
   double infinity = kInf;
   bool nullParams = false;  // hand the driver a null parameter block
+  // Hand the driver a null pointer for this argument (its number, 3 to 44, in
+  // the driver's argument list); 0: none.
+  int nullArgument = 0;
+  // Hand the driver these sizes instead of the LP's (the arrays keep theirs).
+  std::optional<int> rows = {};
+  std::optional<int> columns = {};
 };
 
 // The internal views over a workspace's arrays, built the way the driver

@@ -101,6 +101,11 @@ TEST(CppApiValidation, EachFaultIsNamedWithItsPlace) {
        "column 1: row index 7 out of range 0..2"},
       {"negative row index", [](qz::LP& lp) { lp.rowIndex[8] = -1; },
        "column 2: row index -1 out of range 0..2"},
+      // The first index past the end: numRows itself, and the last colStart.
+      {"row index numRows", [](qz::LP& lp) { lp.rowIndex[2] = 3; },
+       "column 0: row index 3 out of range 0..2"},
+      {"last colStart decreasing", [](qz::LP& lp) { lp.colStart[3] = 5; },
+       "colStart[3] = 5 is below colStart[2] = 6"},
       {"row twice, apart", [](qz::LP& lp) { lp.rowIndex[5] = 0; },
        "column 1: row index 0 appears twice"},
       {"NaN entry", [nan](qz::LP& lp) { lp.value[7] = nan; }, "column 2, row 1: value is NaN"},
@@ -117,6 +122,11 @@ TEST(CppApiValidation, EachFaultIsNamedWithItsPlace) {
       {"upper -infinity", [](qz::LP& lp) { lp.rowUpper[0] = -kInf; },
        "row 0: upper bound is -infinity"},
       {"NaN row lower", [nan](qz::LP& lp) { lp.rowLower[2] = nan; }, "row 2: lower bound is NaN"},
+      {"NaN row upper", [nan](qz::LP& lp) { lp.rowUpper[1] = nan; }, "row 1: upper bound is NaN"},
+      {"lower +infinity on a row", [](qz::LP& lp) { lp.rowLower[1] = kInf; },
+       "row 1: lower bound is +infinity"},
+      {"upper -infinity on a column", [](qz::LP& lp) { lp.colUpper[0] = -kInf; },
+       "column 0: upper bound is -infinity"},
       {"NaN offset", [nan](qz::LP& lp) { lp.objOffset = nan; }, "objective offset is NaN"},
       {"unknown sense", [](qz::LP& lp) { lp.sense = static_cast<qz::Sense>(2); },
        "sense 2 is neither minimise nor maximise"},
@@ -383,6 +393,22 @@ TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "x[1] is NaN");
   }
+  s.x[1] = 6;
+  s.rowDual[0] = std::numeric_limits<double>::quiet_NaN();
+  try {
+    presolver.postsolve(s);
+    ADD_FAILURE() << "NaN dual accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "rowDual[0] is NaN");
+  }
+  s.rowDual[0] = -2;
+  s.reducedCost[1] = -kInf;
+  try {
+    presolver.postsolve(s);
+    ADD_FAILURE() << "infinite reduced cost accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "reducedCost[1] is infinite");
+  }
 }
 
 // The reduced LP solved by the dense solver, as a simplex solver would hand
@@ -624,3 +650,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The reduced rows' bounds carry the shift of the fixed column x2 on every
+// finite side, a ranged and an equality row included; infinite sides stay
+// infinite:
+//   r0:  1 <= x0 + x1 + 2 x2 <= 9     r1:  x0 - x2 >= 2
+//   r2:  x1 + x2 <= 4                 r3:  x0 + x1 + x2 = 5,   x2 = 1.
+TEST(CppApiReducedRows, EveryFiniteSideTakesTheShift) {
+  const qz::LP lp = makeLP({{1, 0, 10, {{0, 1}, {1, 1}, {3, 1}}},
+                            {1, 0, 10, {{0, 1}, {2, 1}, {3, 1}}},
+                            {0, 1, 1, {{0, 2}, {1, -1}, {2, 1}, {3, 1}}}},
+                           {{1, 9}, {2, kInf}, {-kInf, 4}, {5, 5}});
+  qz::Options options;
+  options.procedureMask = 0;  // the driver's fixed column only
+  qz::Presolver presolver(options);
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+  const qz::LP& r = presolver.reduced();
+  EXPECT_EQ(presolver.originalRows(), std::vector<int>({0, 1, 2, 3}));
+  EXPECT_EQ(presolver.originalCols(), std::vector<int>({0, 1}));
+  EXPECT_EQ(r.rowLower, std::vector<double>({-1, 3, -kInf, 4}));
+  EXPECT_EQ(r.rowUpper, std::vector<double>({7, kInf, 3, 4}));
+}
+
+// A fixed item that is nonbasic with a dual of exactly 0 is at its lower
+// bound, in either sense: the driver's fixed column x1 (no entries, no cost)
+// and the equality row r0, held nonbasic by the solver with dual 0.
+TEST(CppApiBasisStatus, FixedItemWithDualZeroIsAtLower) {
+  for (const qz::Sense sense : {qz::Sense::minimise, qz::Sense::maximise}) {
+    SCOPED_TRACE(sense == qz::Sense::minimise ? "minimise" : "maximise");
+    qz::LP lp = makeLP({{0, 0, 4, {{0, 1}}}, {0, 2, 2, {}}}, {{0, 0}});
+    lp.sense = sense;
+    qz::Options options;
+    options.procedureMask = 0;
+    qz::Presolver presolver(options);
+    ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+    ASSERT_EQ(presolver.originalCols(), std::vector<int>({0}));
+    qz::ReducedSolution s;
+    s.x = {0};
+    s.rowDual = {0};
+    s.reducedCost = {0};
+    s.colStatus = {BasisStatus::basic};
+    s.rowStatus = {BasisStatus::atLower};
+    const qz::Solution full = presolver.postsolve(s);
+    EXPECT_EQ(full.x, std::vector<double>({0, 2}));
+    EXPECT_EQ(full.reducedCost[1], 0.0);
+    EXPECT_EQ(full.rowDual[0], 0.0);
+    EXPECT_EQ(full.colStatus, std::vector<BasisStatus>({BasisStatus::basic, BasisStatus::atLower}));
+    EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>({BasisStatus::atLower}));
+  }
+}

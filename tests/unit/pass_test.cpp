@@ -129,9 +129,11 @@ Lp chain() {
   return lp;
 }
 
-class Collection : public testing::Test {
+// Candidate collection over a workspace whose LP a fixture chooses, with
+// helpers that set the worklists and read the candidates back.
+class CollectionOn : public testing::Test {
  protected:
-  Collection() : ws(chain()), c(ws.passReady({.procMask = 0})) {}
+  explicit CollectionOn(const Lp& lp) : n(lp.n()), ws(lp), c(ws.passReady({.procMask = 0})) {}
 
   // Puts items into the row worklist with the given stamps.
   void rowWorklist(const std::vector<std::pair<int, int>>& rowsAndStamps) {
@@ -173,9 +175,14 @@ class Collection : public testing::Test {
     return list;
   }
 
-  static constexpr int n = 3;
+  const int n;
   Workspace ws;
   Contexts c;
+};
+
+class Collection : public CollectionOn {
+ protected:
+  Collection() : CollectionOn(chain()) {}
 };
 
 TEST_F(Collection, RowSingletonsFromTheRowListAndFromChangedColumns) {
@@ -231,15 +238,58 @@ TEST_F(Collection, DualCheckRowsGoToTheRowHalf) {
 }
 
 // Candidates that no procedure consumed (its bit is off) are not listed any
-// more at the next collection, so their marks must not keep them out.
+// more at the next collection, so their marks must not keep them out. Stage 3
+// lists row 3 from the row worklist and rows 1 and 2 through x1; stage 4 then
+// reaches x2 and x3 through row 3, in the slots that rows 2 and 3 marked, one
+// mark from each way of collecting (x1 comes from the column worklist, which
+// ignores marks).
 TEST_F(Collection, UnusedCandidatesDoNotBlockTheNextCollection) {
-  rowWorklist({{2, 0}, {3, 0}});
+  rowWorklist({{3, 0}});
   columnWorklist({{1, 0}});
   collect(3);
-  ASSERT_EQ(candidates(), (std::vector<int>{2, 3, 1}));
+  ASSERT_EQ(candidates(), (std::vector<int>{3, 1, 2}));
+  ASSERT_EQ(ws.candMark(2), 3);  // through a column: the stage
+  ASSERT_GT(ws.candMark(3), 0);  // from the worklist: the collection counter
   collect(4);
-  // x1 from the column list, then x2 and x3 through rows 2 and 3.
   EXPECT_EQ(candidates(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ws.candMark(1), c.ps.collections);
+  EXPECT_EQ(ws.candMark(2), 4);
+  EXPECT_EQ(ws.candMark(3), 4);
+}
+
+// Column singletons (stage 2) come from the column worklist and through the
+// rows of the row worklist, and only columns with exactly one active entry:
+//   x1: row 1,  x2: rows 1 and 2,  x3: row 2,  x4: row 3.
+Lp star() {
+  Lp lp(3, 4);
+  lp.entry(1, 1, 1).entry(1, 2, 1).entry(2, 2, 1).entry(2, 3, 1).entry(3, 4, 1);
+  for (int i = 1; i <= 3; ++i) lp.row(i, 0, 10);
+  for (int j = 1; j <= 4; ++j) lp.col(j, 0, 10);
+  return lp;
+}
+
+class ColumnCollection : public CollectionOn {
+ protected:
+  ColumnCollection() : CollectionOn(star()) {}
+};
+
+TEST_F(ColumnCollection, ColumnSingletonsFromTheColumnListAndFromChangedRows) {
+  columnWorklist({{1, 0}, {2, 0}, {4, 2}});
+  rowWorklist({{2, 0}, {1, 2}});
+  c.ps.collections = 7;
+  collect(2);
+  // x1 is a singleton of the list; x2 has two entries and stays listed
+  // without being collected; x4 carries this stage's stamp and leaves. Row 2
+  // brings x3 (a singleton) but not x2; row 1 leaves on its stamp.
+  EXPECT_EQ(candidates(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(ws.candMark(1), 8);
+  EXPECT_EQ(ws.candMark(3), 2);
+  EXPECT_LT(ws.candMark(2), 0);
+  EXPECT_EQ(columnWorklistNow(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ws.colTouched(4), -2);
+  EXPECT_EQ(rowWorklistNow(), (std::vector<int>{2}));
+  EXPECT_EQ(ws.rowTouched(1), -2);
+  EXPECT_TRUE(rowCandidates().empty());
 }
 
 // The dual-check candidates of rows 1..4 sit in the row half; row 4's own

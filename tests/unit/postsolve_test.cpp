@@ -750,6 +750,15 @@ INSTANTIATE_TEST_SUITE_P(
         SingletonCase{"UpperBoundFromTheRow", 2, 0, 3, 0, 2, 3, -1, 0, 1, 0, -0.5, 0, 1, 0},
         // -2 x1 <= -4 made x1 >= 2; cost 1 pushes x1 there: y = 1/-2.
         SingletonCase{"LowerBoundFromTheRow", -2, 2, 10, -2, 0, 2, 1, 0, 1, 0, -0.5, 0, 1, 0},
+        // -2 x1 >= -6 made x1 <= 3 (the negative entry moved the upper bound);
+        // cost -1 pushes x1 there: y = -1/-2, the row at its lower bound.
+        SingletonCase{"UpperBoundFromANegativeEntry", -2, 0, 3, 0, -2, 3, -1, 0, 1, 0, 0.5, 0, 1,
+                      0},
+        // 2 x1 >= 4 made x1 >= 2; cost 1 pushes x1 there: y = 1/2.
+        SingletonCase{"LowerBoundFromAPositiveEntry", 2, 2, 10, 2, 0, 2, 1, 0, 1, 0, 0.5, 0, 1, 0},
+        // The same negative entry on a column scaled by 2: stored entry -1,
+        // marker -1*2, reduced cost -1/2, so y = (-1/2)/(-2/2).
+        SingletonCase{"ScaledNegativeEntry", -1, 0, 6, 0, -2, 6, -0.5, 0, 2, 1, 0.5, 0, 1, 0},
         // The row moved no bound: it is basic with dual 0.
         SingletonCase{"NothingMoved", 1, 0, 10, 0, 0, 0, 2, 0, 1, 0, 0, 1, 0, 2},
         // The cost pulls away from the row's bound: the row is not binding.

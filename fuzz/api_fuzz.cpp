@@ -1,0 +1,136 @@
+// libFuzzer target over the C++ API: the bytes give the sizes, the entries
+// (indices anywhere, values of any kind, NaN and infinities included), the
+// bounds, the integer flags and the options of an LP. presolve() either
+// rejects it with std::invalid_argument or runs; a reduced LP is postsolved
+// from a solution the bytes give too. Nothing may crash, hang or trip a
+// sanitizer; a rejected LP or solution is no finding.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "qzpresolve.hpp"
+
+namespace {
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+  int small(int limit) { return byte() % (limit + 1); }
+  // Mostly plain numbers, some extremes: 0, +-inf, NaN, huge, tiny, 1e30.
+  double value() {
+    const std::uint8_t kind = byte();
+    switch (kind % 16) {
+      case 0: return 0.0;
+      case 1: return std::numeric_limits<double>::infinity();
+      case 2: return -std::numeric_limits<double>::infinity();
+      case 3: return std::numeric_limits<double>::quiet_NaN();
+      case 4: return 1e30;
+      case 5: return -1e30;
+      case 6: return std::numeric_limits<double>::denorm_min();
+      case 7: {
+        double d = 0;
+        std::uint8_t raw[8];
+        for (std::uint8_t& b : raw) b = byte();
+        std::memcpy(&d, raw, sizeof d);
+        return d;
+      }
+      default: {
+        const int mantissa = static_cast<std::int8_t>(byte());
+        const int exponent = static_cast<int>(byte() % 13) - 6;
+        return mantissa / 8.0 * std::pow(10.0, exponent);
+      }
+    }
+  }
+  bool empty() const { return at_ >= size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes in(data, size);
+  qz::LP lp;
+  // A few sizes say something other than the arrays hold.
+  const std::uint8_t shape = in.byte();
+  lp.numRows = in.small(12);
+  lp.numCols = in.small(12);
+  // Up to four entries a column; a row index of numRows is past the end, and
+  // a column may list a row twice.
+  lp.colStart.assign(1, 0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    for (int k = in.small(4); k > 0; --k) {
+      lp.rowIndex.push_back(in.small(lp.numRows));
+      lp.value.push_back(in.value());
+    }
+    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
+  }
+  for (int j = 0; j < lp.numCols; ++j) {
+    lp.cost.push_back(in.value());
+    const double a = in.value(), b = in.value();
+    // Ordered bounds mostly, so that presolve gets to run.
+    const bool ordered = (in.byte() & 3) != 0;
+    lp.colLower.push_back(ordered && a > b ? b : a);
+    lp.colUpper.push_back(ordered && a > b ? a : b);
+  }
+  for (int i = 0; i < lp.numRows; ++i) {
+    const double a = in.value(), b = in.value();
+    const bool ordered = (in.byte() & 3) != 0;
+    lp.rowLower.push_back(ordered && a > b ? b : a);
+    lp.rowUpper.push_back(ordered && a > b ? a : b);
+  }
+  if (shape & 2)
+    for (int j = 0; j < lp.numCols; ++j) lp.integer.push_back(static_cast<char>(in.byte() & 1));
+  if (shape & 4) lp.cost.push_back(1.0);      // one cost too many
+  if (shape & 8) lp.colStart.back() += 1;     // the last column claims an entry more
+  lp.objOffset = in.value();
+  lp.sense = (shape & 16) ? qz::Sense::maximise : qz::Sense::minimise;
+
+  qz::Options options;
+  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte() & 0x1f) << 8);
+  if (shape & 32) options.procedureMask = -options.procedureMask;
+  options.boundMode = static_cast<qz::BoundMode>(in.small(2));
+  options.scaling = (shape & 64) != 0;
+  options.messageLevel = in.small(3);
+  options.log = [](std::string_view line) {
+    if (line.size() > 4096) __builtin_trap();  // a message runs on without end
+  };
+
+  qz::Presolver presolver(options);
+  qz::Outcome outcome = qz::Outcome::none;
+  try {
+    outcome = presolver.presolve(lp);
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+  if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) return 0;
+  const qz::LP& r = presolver.reduced();
+  qz::ReducedSolution s;
+  for (int j = 0; j < r.numCols; ++j) {
+    s.x.push_back(in.value());
+    s.reducedCost.push_back(in.value());
+    s.colStatus.push_back(static_cast<qz::BasisStatus>(in.small(3)));
+  }
+  for (int i = 0; i < r.numRows; ++i) {
+    s.rowDual.push_back(in.value());
+    s.rowStatus.push_back(static_cast<qz::BasisStatus>(in.small(3)));
+  }
+  if (shape & 128) s.x.push_back(0.0);  // a value too many
+  try {
+    const qz::Solution full = presolver.postsolve(s);
+    if (full.x.size() != static_cast<std::size_t>(lp.numCols) ||
+        full.rowDual.size() != static_cast<std::size_t>(lp.numRows))
+      __builtin_trap();  // postsolve answered for another LP
+  } catch (const std::invalid_argument&) {
+  }
+  return 0;
+}
