@@ -2,10 +2,10 @@
 // each Netlib model with the default options, compared with the table
 // strength.txt beside this file. The round trip checks that every answer is
 // right; only this table sees a change that makes presolve remove less. A
-// model that keeps more rows, columns or nonzeros than the table says fails
-// the test; one that keeps fewer passes with a note, and the table is
-// brought down to it by scripts/update-strength (or this test with
-// QZ_UPDATE_STRENGTH=1), which rewrites the table from the models.
+// model whose rows, columns or nonzeros differ from the table fails the test,
+// weaker or stronger, until the table is rewritten in the same commit as the
+// change that moved it, with the reason: scripts/update-strength (or this
+// test with QZ_UPDATE_STRENGTH=1) rewrites it from the models.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,8 +131,8 @@ TEST(StrengthGuard, EveryModelKeepsItsReducedSize) {
                     << text(entry->second);
       ++weakerModels;
     } else if (stronger(l, entry->second)) {
-      std::printf("%s: stronger: presolve leaves %s, the table says %s\n", name.c_str(),
-                  text(l).c_str(), text(entry->second).c_str());
+      ADD_FAILURE() << name << ": stronger: presolve leaves " << text(l) << ", the table says "
+                    << text(entry->second);
       ++strongerModels;
     }
   }
@@ -146,9 +146,8 @@ TEST(StrengthGuard, EveryModelKeepsItsReducedSize) {
   for (const auto& [name, l] : table)
     if (now.find(name) == now.end()) std::printf("%s: in the table, not in %s\n", name.c_str(), dir.c_str());
   if (strongerModels > 0)
-    std::printf("note: %ld models are reduced further than the table says: run "
-                "scripts/update-strength to record it\n",
-                strongerModels);
+    ADD_FAILURE() << strongerModels << " models are reduced further than the table says: run "
+                  << "scripts/update-strength and commit the table with the change";
   if (weakerModels > 0)
     ADD_FAILURE() << weakerModels << " models are reduced less than the table says: if the "
                   << "change is meant, run scripts/update-strength and give the reason in the "
