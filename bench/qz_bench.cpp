@@ -1,7 +1,7 @@
 // qz_bench: qzpresolve's presolve against CLP's own presolve (ClpPresolve) on
 // the Netlib models, or on the MPS files given on the command line.
 //
-//   qz_bench [--reps N] [--bound-mode M] [--solve] [--csv FILE] [--markdown FILE]
+//   qz_bench [--reps N] [--bound-mode M] [--mask M] [--solve] [--csv FILE] [--markdown FILE]
 //            [MODEL.mps[.gz] ...]      (--help lists every option)
 //
 // Each model is read once (CoinMpsIO, through the CLP bridge); CLP's copy is
@@ -122,6 +122,7 @@ const char* const kUsage =
     "                     counts (default 5). 0: each presolve runs once, untimed (for\n"
     "                     instruction counts under callgrind)\n"
     "  --bound-mode M     qzpresolve's bound mode: 0 keep, 1 tighten, 2 relax (default 0)\n"
+    "  --mask M           qzpresolve's procedure mask (default the library's, 383)\n"
     "  --solve            also solve with CLP: the original LP, qzpresolve's reduced LP\n"
     "                     followed by postsolve, and CLP's presolve, solve and postsolve\n"
     "  --solve-reps N     runs of each solve, the median counts (default 1)\n"
@@ -138,6 +139,7 @@ struct UsageError : std::runtime_error {
 struct Args {
   int reps = 5;
   qz::BoundMode boundMode = qz::BoundMode::keep;
+  int mask = qz::Options{}.procedureMask;
   bool solve = false;
   int solveReps = 1;
   double solveMaxNnz = std::numeric_limits<double>::infinity();
@@ -174,6 +176,8 @@ Args parseArgs(int argc, char** argv) {
     } else if (arg == "--bound-mode") {
       a.boundMode = static_cast<qz::BoundMode>(parseCount(arg, value(), 0));
       if (static_cast<int>(a.boundMode) > 2) throw UsageError("--bound-mode must be 0, 1 or 2");
+    } else if (arg == "--mask") {
+      a.mask = parseCount(arg, value(), 0);
     } else if (arg == "--solve") {
       a.solve = true;
     } else if (arg == "--solve-reps") {
@@ -586,10 +590,16 @@ void writeCsv(const std::string& path, const std::string& set, const std::vector
   writeFile(path, text);
 }
 
+// ", mask M" when the mask is not the library's default, else nothing.
+std::string maskText(const Args& args) {
+  return args.mask == qz::Options{}.procedureMask ? std::string()
+                                                  : ", mask " + std::to_string(args.mask);
+}
+
 void writeMarkdown(const std::string& path, const Args& args, const std::vector<Result>& rs,
                    const Summary& s) {
   std::string text = "## qzpresolve against CLP's presolve: " + args.set + "\n\n";
-  text += "Bound mode " + std::to_string(static_cast<int>(args.boundMode)) +
+  text += "Bound mode " + std::to_string(static_cast<int>(args.boundMode)) + maskText(args) +
           ", every other option the default; presolve times are medians of " +
           std::to_string(args.reps) + " runs in ms, the two presolvers alternating";
   if (args.solve)
@@ -648,6 +658,7 @@ Result benchModel(const fs::path& file, const Args& args,
 
   qz::Options options;
   options.boundMode = args.boundMode;
+  options.procedureMask = args.mask;
   benchPresolve(lp, options, original, args.reps, r);
   if (args.solve && r.original.nnz <= args.solveMaxNnz) {
     const auto optimum = optima.find(r.name);
@@ -674,10 +685,10 @@ int run(const Args& args) {
   }
   const std::map<std::string, double> optima = qzclp::readOptima(optimaFile);
 
-  std::printf("%s: qzpresolve (bound mode %d, default options) against ClpPresolve; presolve "
+  std::printf("%s: qzpresolve (bound mode %d%s, default options) against ClpPresolve; presolve "
               "times in ms, median of %d%s\n",
-              args.set.c_str(), static_cast<int>(args.boundMode), args.reps,
-              args.solve ? "; solve times in ms" : "");
+              args.set.c_str(), static_cast<int>(args.boundMode), maskText(args).c_str(),
+              args.reps, args.solve ? "; solve times in ms" : "");
   std::printf("%-12s %9s | %9s %9s | %10s %10s %6s", "model", "nnz", "qz nnz", "clp nnz",
               "qz ms", "clp ms", "qz/clp");
   if (args.solve)

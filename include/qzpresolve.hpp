@@ -161,9 +161,13 @@ struct Solution {
 
 // How a Presolver drives the C interface (the contract of qzpresolve.h, as a
 // C caller must follow it too):
-//   - Workspace: value and rowIdx get 6*nnz + 2*(n+m) + 64 entries, colIdx
-//     3*nnz + (n+m) + 64 (n columns, m rows, nnz the LP's nonzeros). A
-//     presolve pass needs 2*S + 1 and S (S the stored entries, nnz at first);
+//   - Workspace, from the mask (n columns, m rows, nnz the LP's nonzeros).
+//     Without the aggregator's bits (256, 512, 1024) the stored entries never
+//     grow: value and rowIdx get 2*nnz + 1 entries and colIdx nnz, the room
+//     of a presolve pass's row file, which also holds the scaling run's
+//     2*nnz. With any of them, value and rowIdx get 6*nnz + 2*(n+m) + 64
+//     entries and colIdx 3*nnz + (n+m) + 64. A presolve pass needs 2*S + 1
+//     and S (S the stored entries, nnz at first);
 //     an aggregator pass 3*S and 2*S, and the second one runs on the stored
 //     entries the first one left (its copies of the eliminated columns and
 //     pivot rows, and its fill), so the room is about twice that of one
@@ -172,8 +176,10 @@ struct Solution {
 //     Netlib model; an LP whose fill takes more gets the library's messages
 //     (qzpresolve.h, Capacities): a skipped pass costs only reductions, a
 //     pass that runs out of room inside ends in Outcome::outOfRoom. Every
-//     work array has the length the header lists, w14 and w21 n+m.
-//     colBeg/colEnd are left to the driver.
+//     work array has the length the header lists, w14 and w21 n+m. The
+//     matrix areas, the work arrays, rowEq, mergedUp, mergedLo, colBeg and
+//     colEnd are not filled: the library writes each entry before it reads
+//     it.
 //   - Bounds: +-infinity become +-1e30, the infinity handed to the driver;
 //     bounds at or beyond 9e29 come back as +-infinity.
 //   - Sense: the library minimises. A maximisation goes in with its costs

@@ -23,6 +23,9 @@ namespace {
 
 constexpr double kInfinity = 1e30;  // the library's infinity
 constexpr double kIeeeInf = std::numeric_limits<double>::infinity();
+// The mask bits that run an aggregator pass: doubleton aggregation,
+// dependent rows, nonzero cancellation.
+constexpr int kAggregatorSteps = QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER;
 
 // The library's message callback has no user pointer: the sink of the call in
 // progress on this thread is reached through a thread-local pointer that one
@@ -82,11 +85,11 @@ std::vector<T> slots(std::int64_t count, T init = T()) {
   return std::vector<T>(static_cast<std::size_t>(count > 0 ? count : 1), init);
 }
 
-// The allocator of the matrix areas: entries are left as they come, since
-// the library writes every entry behind the caller's matrix before it reads
-// it. Filling several copies of the matrix with zeros would cost more than
-// the first presolve pass touches, and would map every page of room the run
-// never needs.
+// The allocator of the matrix areas and of the work arrays: entries are left
+// as they come, since the library writes every entry behind the caller's
+// matrix, and every entry of a work array, before it reads it. Filling them
+// with zeros would cost more than the first presolve pass touches, and would
+// map every page of room the run never needs.
 template <class T>
 struct Uninitialised : std::allocator<T> {
   template <class U>
@@ -108,7 +111,8 @@ struct Uninitialised : std::allocator<T> {
 template <class T>
 using Area = std::vector<T, Uninitialised<T>>;
 
-// A matrix area of count entries (at least one), not initialised.
+// An array of count entries (at least one), not initialised: the matrix
+// areas and the arrays the library writes before it reads them.
 template <class T>
 Area<T> area(std::int64_t count) {
   return Area<T>(static_cast<std::size_t>(count > 0 ? count : 1));
@@ -205,12 +209,18 @@ Outcome Presolver::presolve(const LP& lp) {
   s.m = m;
   const std::int64_t items = std::int64_t{n} + m;
 
-  // Room for the row file behind the column values (2*nnz + 1), and for both
-  // aggregator passes: three times the stored count (twice in colIdx), which
-  // the first one raises by its copies and fill, and the free tails over the
-  // items that the storage layer's compactions keep (qzpresolve.hpp).
-  const std::int64_t matrixCap = 6 * std::int64_t{nnz} + 2 * items + 64;
-  const std::int64_t rowFileCap = 3 * std::int64_t{nnz} + items + 64;
+  // The workspace the run needs (qzpresolve.hpp). Without the aggregator's
+  // steps the stored entries never grow: a presolve pass puts its row file
+  // behind the column values (2*nnz + 1 entries of value and rowIdx, nnz of
+  // colIdx), and the scaling run its log slots there (2*nnz). The aggregator
+  // needs three times the stored count (twice in colIdx), which its first
+  // pass raises by its copies and fill, and the free tails over the items
+  // that the storage layer's compactions keep.
+  const bool aggregates = (opt.procedureMask & kAggregatorSteps) != 0;
+  const std::int64_t matrixCap = aggregates ? 6 * std::int64_t{nnz} + 2 * items + 64
+                                            : 2 * std::int64_t{nnz} + 1;
+  const std::int64_t rowFileCap = aggregates ? 3 * std::int64_t{nnz} + items + 64
+                                             : std::int64_t{nnz};
   if (matrixCap > INT_MAX)
     throw std::invalid_argument("the LP has " + std::to_string(nnz) +
                                 " nonzeros, more than the library's 32-bit workspace can hold");
@@ -240,24 +250,27 @@ Outcome Presolver::presolve(const LP& lp) {
   Area<int> colIdx = area<int>(rowFileCap);
 
   // Work arrays, sized as qzpresolve.h lists them (the aggregator's w14 and
-  // w21 get n+m).
-  auto itemsD = [&] { return slots<double>(items, 0.0); };
-  auto itemsI = [&] { return slots<int>(items, 0); };
-  std::vector<double> w10 = itemsD(), w11 = itemsD(), w12 = itemsD(), w13 = itemsD(),
-                      w15 = itemsD(), w17 = itemsD(), runScale = itemsD();
-  std::vector<int> w14 = itemsI();
-  std::vector<double> w21 = itemsD();
-  std::vector<double> mergedUp = slots<double>(n, 0.0), mergedLo = slots<double>(n, 0.0);
-  std::vector<double> w19 = slots<double>(m, 0.0), w20 = slots<double>(m, 0.0);
-  s.scale = itemsD();
+  // w21 get n+m). The library reads none of them on entry, nor rowEq,
+  // mergedUp, mergedLo, colBeg and colEnd, which it writes before it reads
+  // them: they are left unfilled. The arrays kept for postsolve, rowShift
+  // and the inputs start filled.
+  auto itemsD = [&] { return area<double>(items); };
+  auto itemsI = [&] { return area<int>(items); };
+  Area<double> w10 = itemsD(), w11 = itemsD(), w12 = itemsD(), w13 = itemsD(), w15 = itemsD(),
+               w17 = itemsD(), runScale = itemsD();
+  Area<int> w14 = itemsI();
+  Area<double> w21 = itemsD();
+  Area<double> mergedUp = area<double>(n), mergedLo = area<double>(n);
+  Area<double> w19 = area<double>(m), w20 = area<double>(m);
+  s.scale = slots<double>(items, 0.0);
   s.boundCode = slots<int>(n, 0);
-  std::vector<int> rowEq = slots<int>(m, 0);
-  std::vector<int> colBeg = itemsI(), colEnd = itemsI();  // laid out by the driver
-  s.status = itemsI();
-  std::vector<int> candList = itemsI(), candMark = itemsI(), activeCols = itemsI(),
-                   colTouched = itemsI(), w35 = itemsI();
-  s.elimList = itemsI();
-  std::vector<int> colType = itemsI();
+  Area<int> rowEq = area<int>(m);
+  Area<int> colBeg = itemsI(), colEnd = itemsI();  // laid out by the driver
+  s.status = slots<int>(items, 0);
+  Area<int> candList = itemsI(), candMark = itemsI(), activeCols = itemsI(),
+            colTouched = itemsI(), w35 = itemsI();
+  s.elimList = slots<int>(items, 0);
+  std::vector<int> colType = slots<int>(items, 0);
   if (!lp.integer.empty())
     for (int j = 0; j < n; ++j) colType[j] = lp.integer[j] != 0 ? 2 : 0;
   std::vector<int> colCount = slots<int>(n, 0);

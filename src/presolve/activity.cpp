@@ -5,22 +5,45 @@
 
 namespace qz::detail {
 
+namespace {
+
+// The loop of accumulateActivity for one pair of bound kinds, so that the
+// entries are not tested for them one by one. su and sl are the bounds times
+// the sign, which changes no product: (u*s)*a equals (u*a)*s for s = +-1.
+template <bool upInf, bool loInf>
+void accumulateEntries(int first, int last, Vec1<const int> idx, Vec1<const double> val,
+                       const Activity& act, int sign, double su, double sl) {
+  for (int p = first; p <= last; ++p) {
+    const double a = val[p];
+    const int i = idx[p];
+    if (a > 0) {
+      if constexpr (upInf) act.maxInf[i] += sign; else act.maxAct[i] += su * a;
+      if constexpr (loInf) act.minInf[i] += sign; else act.minAct[i] += a * sl;
+    } else {
+      if constexpr (upInf) act.minInf[i] += sign; else act.minAct[i] += su * a;
+      if constexpr (loInf) act.maxInf[i] += sign; else act.maxAct[i] += a * sl;
+    }
+  }
+}
+
+}  // namespace
+
 void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<const int> idx,
                         Vec1<const double> val, const Activity& act, int sign, double upper,
                         double lower) {
   const double inf = params.infBound;
   const bool upInf = upper >= inf;
   const bool loInf = lower <= -inf;
-  for (int p = first; p <= last; ++p) {
-    const double a = val[p];
-    const int i = idx[p];
-    if (a > 0) {
-      if (upInf) act.maxInf[i] += sign; else act.maxAct[i] += upper * a * sign;
-      if (loInf) act.minInf[i] += sign; else act.minAct[i] += a * lower * sign;
-    } else {
-      if (upInf) act.minInf[i] += sign; else act.minAct[i] += upper * a * sign;
-      if (loInf) act.maxInf[i] += sign; else act.maxAct[i] += a * lower * sign;
-    }
+  const double su = upper * sign, sl = lower * sign;
+  if (upInf) {
+    if (loInf)
+      accumulateEntries<true, true>(first, last, idx, val, act, sign, su, sl);
+    else
+      accumulateEntries<true, false>(first, last, idx, val, act, sign, su, sl);
+  } else if (loInf) {
+    accumulateEntries<false, true>(first, last, idx, val, act, sign, su, sl);
+  } else {
+    accumulateEntries<false, false>(first, last, idx, val, act, sign, su, sl);
   }
 }
 

@@ -250,7 +250,11 @@ class BoundCheck {
       const int i = ps_.candList[r];
       ps_.candMark[i] = kTakenOut;
       queued_ = false;
-      for (int p = md_.rowBeg[i]; p <= md_.rowEnd[i]; ++p) {
+      // An entry's implied bound needs every other term of the row finite: a
+      // row with two or more infinite terms on each side implies none, and
+      // implying none changes nothing, so its entries are not examined.
+      const bool impliesNone = act_.minInf[i] > 1 && act_.maxInf[i] > 1;
+      for (int p = md_.rowBeg[i]; !impliesNone && p <= md_.rowEnd[i]; ++p) {
         const int k = md_.colIdx[p];
         const double a = md_.rowVal[p];
         if (examineEntry(i, k, a)) continue;

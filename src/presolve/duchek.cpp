@@ -321,7 +321,11 @@ void DualCheck::propagate(int& sweepCounter) {
       }
     }
     const int j = ps.candList[read];
-    if (!excluded(j) && active(j)) {
+    // A dual bound from column j needs every other term of its dual row
+    // bounded: with two or more unbounded terms on each side it gives none,
+    // and giving none changes no sum, so its entries are not examined.
+    const bool boundsNone = dual.minInf[j] > 1 && dual.maxInf[j] > 1;
+    if (!excluded(j) && active(j) && !boundsNone) {
       for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p) {
         const int i = md.rowIdx[p];
         const double a = md.colVal[p];
