@@ -186,9 +186,8 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  *   rowsRemoved   out   the number of rows removed (status below -1)
  *   procMask      in    the procedures to run, the QZ_PROC_ bits
  *                       (QZ_PROC_DEFAULT); 0 or below runs no presolve pass,
- *                       fixed columns and free rows still leave. Bits of
- *                       procedures this build does not carry are accepted and
- *                       do nothing (the README lists what is built).
+ *                       fixed columns and free rows still leave. Bits that
+ *                       name no procedure are accepted and do nothing.
  *   boundMode     in    0 keep: a reduction that would only tighten a column's
  *                       bounds is not made (a singleton row of that kind stays
  *                       in the problem); 1 tighten: a singleton row leaves

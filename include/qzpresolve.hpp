@@ -103,8 +103,9 @@ struct Options {
   // r_i, with the factors presolve chose) and postsolve expects a solution of
   // that LP; its results are always in the units of the original LP.
   bool scaling = true;
-  // Verbosity of the library's few conditional messages (of reductions not
-  // built yet, so this does nothing for now).
+  // Verbosity of the library's few conditional messages: the aggregator's
+  // compactions from 8, its files that cannot grow from 4 and 5, the row
+  // activity check's recount from 4.
   int messageLevel = 0;
   // Receives each message line of the library (no line terminator). Called on
   // the thread that runs presolve, only while presolve runs. An exception it
