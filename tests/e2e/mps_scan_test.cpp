@@ -144,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"free_bound_five_fields",
                   kHead + kTail.substr(0, kTail.size() - 7) + "BOUNDS\n FR BND X 0 0\nENDATA\n",
                   "line 11: BOUNDS line has 5 fields, not 2 to 4 (type [set] column [value])"},
+        // A bound of a column the model does not have: a long name after a
+        // type without a value made CoinMpsIO crash.
+        Malformed{"bound_unknown_column",
+                  kHead + kTail.substr(0, kTail.size() - 7) +
+                      "BOUNDS\n FR BND       X]]]]]]]]]]\n FR BND       Y\nENDATA\n",
+                  "line 11: bound on 'X]]]]]]]]]]', which is not a column of the COLUMNS section"},
         // The first fault wins over a later section of a model that is no LP.
         Malformed{"fault_before_quadobj", kHead + "RHS\n    RHS LIM\nQUADOBJ\n X X 1\nENDATA\n",
                   "line 9: field 2 'LIM' is not a number"}),

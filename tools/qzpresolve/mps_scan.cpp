@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace qzclp {
@@ -68,6 +69,12 @@ std::optional<Section> sectionNamed(std::string_view name) {
 }
 
 const char* nameOf(Section s) { return kSectionNames[static_cast<int>(s)]; }
+
+// Whether a bound of this type needs a value.
+bool isValued(std::string_view type) {
+  static constexpr const char* kValued[] = {"UP", "LO", "FX", "LI", "UI"};
+  return std::find(std::begin(kValued), std::end(kValued), type) != std::end(kValued);
+}
 
 // The fields of a fixed-format card (columns 2-3, 5-12, 15-22, 25-36, 40-47
 // and 50-61, blank between them), trimmed, without the blank ones; none when
@@ -230,12 +237,36 @@ class Scanner {
     if (section_ == Section::name) return fail(lineNumber_, "data before the ROWS section");
     std::string fault = dataFault(words);
     // A fixed-format card may have names with blanks in them.
+    std::optional<std::vector<std::string_view>> fixed;
     if (!fault.empty()) {
-      if (const std::optional<std::vector<std::string_view>> fixed = fixedWords(line);
-          fixed && dataFault(*fixed).empty())
-        fault.clear();
+      fixed = fixedWords(line);
+      if (fixed && dataFault(*fixed).empty()) fault.clear();
     }
-    if (!fault.empty()) fail(lineNumber_, fault);
+    if (!fault.empty()) return fail(lineNumber_, fault);
+    const std::vector<std::string_view>& fields = fixed ? *fixed : words;
+    if (section_ == Section::columns && fields[1] != "'MARKER'") {
+      columns_.emplace(fields[0]);
+    } else if (section_ == Section::bounds) {
+      // CoinMpsIO can crash on a bound of a column it does not have.
+      const std::string column = boundColumn(fields);
+      if (columns_.count(column)) return;
+      if (!fixed) fixed = fixedWords(line);
+      if (fixed && fixed != words && dataFault(*fixed).empty() && columns_.count(boundColumn(*fixed)))
+        return;
+      fail(lineNumber_, "bound on '" + column + "', which is not a column of the COLUMNS section");
+    }
+  }
+
+  // The column of a well-formed bound card: type, set (may be blank),
+  // column, value (where the type takes one).
+  std::string boundColumn(const std::vector<std::string_view>& fields) const {
+    const std::size_t n = fields.size();
+    if (n == 2) return std::string(fields[1]);
+    if (n == 4 || isValued(fields[0])) return std::string(fields[n - 2]);
+    // Type, set and column, or type and column with a value.
+    const std::string last(fields[2]);
+    return columns_.count(last) || !columns_.count(std::string(fields[1])) ? last
+                                                                          : std::string(fields[1]);
   }
 
   // What is wrong with the words of a data line; empty when nothing is.
@@ -270,12 +301,10 @@ class Scanner {
   // A bound: type, set (may be left blank in fixed columns), column and a
   // value where the type takes one.
   std::string boundFault(const std::vector<std::string_view>& words) const {
-    static constexpr const char* kValued[] = {"UP", "LO", "FX", "LI", "UI"};
     static constexpr const char* kOptional[] = {"MI", "PL", "BV", "FR", "SC"};
     const std::size_t n = words.size();
     const std::string_view type = words[0];
-    const bool valued =
-        std::find(std::begin(kValued), std::end(kValued), type) != std::end(kValued);
+    const bool valued = isValued(type);
     if (!valued &&
         std::find(std::begin(kOptional), std::end(kOptional), type) == std::end(kOptional))
       return "bound type '" + std::string(type) +
@@ -329,6 +358,7 @@ class Scanner {
   bool done_ = false;
   Section section_ = Section::none;
   bool inObjsense_ = false, objsenseSeen_ = false, senseTaken_ = false, inBounds_ = false;
+  std::unordered_set<std::string> columns_;  // the names the COLUMNS section has given
 };
 
 // The file as CoinMpsIO's card reader gets it, once the scan has passed it:
