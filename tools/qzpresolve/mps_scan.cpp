@@ -251,8 +251,9 @@ class Scanner {
       const std::string column = boundColumn(fields);
       if (columns_.count(column)) return;
       if (!fixed) fixed = fixedWords(line);
-      if (fixed && fixed != words && dataFault(*fixed).empty() && columns_.count(boundColumn(*fixed)))
-        return;
+      const bool fixedNamesOne = fixed && fixed != words && dataFault(*fixed).empty() &&
+                                 columns_.count(boundColumn(*fixed)) > 0;
+      if (fixedNamesOne) return;
       fail(lineNumber_, "bound on '" + column + "', which is not a column of the COLUMNS section");
     }
   }
