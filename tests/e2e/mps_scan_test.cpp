@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"columns_before_rows", "NAME\nCOLUMNS\n",
                   "line 2: COLUMNS section before the ROWS section"},
         Malformed{"endata_before_columns", "NAME\nROWS\n N  COST\nENDATA\n",
-                  "line 4: ENDATA section before the COLUMNS section"},
+                  "line 4: ENDATA line before the COLUMNS section"},
         Malformed{"second_objsense", "NAME\nOBJSENSE MAX\nOBJSENSE MIN\n",
                   "line 3: second OBJSENSE section"},
         Malformed{"no_endata", kHead + "RHS\n    RHS       LIM              4\n",

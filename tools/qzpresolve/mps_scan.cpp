@@ -70,6 +70,12 @@ std::optional<Section> sectionNamed(std::string_view name) {
 
 const char* nameOf(Section s) { return kSectionNames[static_cast<int>(s)]; }
 
+// "ROWS section", "NAME line", "ENDATA line".
+std::string labelOf(Section s) {
+  const bool line = s == Section::name || s == Section::endata;
+  return std::string(nameOf(s)) + (line ? " line" : " section");
+}
+
 // Whether a bound of this type needs a value.
 bool isValued(std::string_view type) {
   static constexpr const char* kValued[] = {"UP", "LO", "FX", "LI", "UI"};
@@ -113,7 +119,7 @@ class Scanner {
         continue;
       }
       if (pendingReturn_) {
-        byteFault('\r', line_.size() + 1);
+        byteFault(lineNumber_ + 1, '\r', line_.size() + 1);
         break;
       }
       if (c == '\r') {
@@ -121,7 +127,7 @@ class Scanner {
         continue;
       }
       if ((c < 0x20 && c != '\t') || c == 0x7f) {
-        byteFault(c, line_.size() + 1);
+        byteFault(lineNumber_ + 1, c, line_.size() + 1);
         break;
       }
       if (c >= 0x80 && highByte_ == 0) highByte_ = static_cast<int>(line_.size()) + 1;
@@ -148,11 +154,10 @@ class Scanner {
     done_ = true;
   }
 
-  void byteFault(unsigned char c, std::size_t column) {
+  void byteFault(int line, unsigned char c, std::size_t column) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", c);
-    fail(lineNumber_ + 1,
-         "byte " + std::to_string(column) + " (" + text + ") is not a text character");
+    fail(line, "byte " + std::to_string(column) + " (" + text + ") is not a text character");
   }
 
   void endLine() {
@@ -165,12 +170,7 @@ class Scanner {
       line_.clear();
       return;  // a comment, which may be in any script
     }
-    if (high > 0) {
-      char text[8];
-      std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned char>(line[high - 1]));
-      fail(lineNumber_, "byte " + std::to_string(high) + " (" + text + ") is not a text character");
-      return;
-    }
+    if (high > 0) return byteFault(lineNumber_, static_cast<unsigned char>(line[high - 1]), high);
     const std::vector<std::string_view> words = wordsOf(line);
     for (std::size_t k = 0; k < words.size(); ++k) {
       if (words[k].size() > static_cast<std::size_t>(kMaxMpsField)) {
@@ -209,16 +209,13 @@ class Scanner {
     const std::optional<Section> s = sectionNamed(name);
     if (!s)
       return fail(lineNumber_, std::string(1, '\'').append(name).append("' is not an MPS section"));
-    const std::string label = std::string(name) + " section";
+    const std::string label = labelOf(*s);
     if (*s == section_) return fail(lineNumber_, std::string("second ").append(label));
-    if (*s < section_)
-      return fail(lineNumber_, label + " after the " + nameOf(section_) + " section");
+    if (*s < section_) return fail(lineNumber_, label + " after the " + labelOf(section_));
     // The sections a file cannot do without, each before the next.
     for (const Section required : {Section::name, Section::rows, Section::columns}) {
-      if (*s > required && section_ < required) {
-        return fail(lineNumber_, label + " before the " + nameOf(required) +
-                                     (required == Section::name ? " line" : " section"));
-      }
+      if (*s > required && section_ < required)
+        return fail(lineNumber_, label + " before the " + labelOf(required));
     }
     section_ = *s;
     if (*s == Section::bounds) {
