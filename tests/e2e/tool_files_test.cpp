@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.hpp"
 #include "solution_file.hpp"
 #include "state_file.hpp"
 
@@ -23,16 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A file of the running test's own (ctest runs the tests side by side) in
-// the build tree.
-fs::path scratch(const std::string& name) {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder = std::string(test->test_suite_name()) + "." + test->name();
-  std::replace(folder.begin(), folder.end(), '/', '-');
-  const fs::path dir = fs::path(QZ_TOOL_FILES_WORK_DIR) / folder;
-  fs::create_directories(dir);
-  return dir / name;
-}
+fs::path scratch(const std::string& name) { return testScratch(QZ_TOOL_FILES_WORK_DIR, name); }
 
 std::string readFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
