@@ -642,7 +642,10 @@ bool freeColumnPhase(Run& run) {
     for (int q = first; q < first + count; ++q) {
       const int i = md.rowIdx[q];
       const double a = md.colVal[q];
-      if (aw.rowEq[i] != 0 || run.rowCnt[i] > limit || !(std::fabs(a) > tol)) continue;
+      // A row already used as a pivot row (status -1) is no candidate.
+      if (md.rowStatus[i] < 0 || aw.rowEq[i] != 0 || run.rowCnt[i] > limit ||
+          !(std::fabs(a) > tol))
+        continue;
       if (partner > 0 && !pairsWith(run, i, partner)) continue;
       if (run.rowCnt[i] < limit || std::fabs(a) > std::fabs(best)) {
         best = a;
