@@ -14,6 +14,7 @@
 
 #include "aggregator/aggregator.hpp"
 #include "aggregator/storage.hpp"
+#include "common/cancel.hpp"
 #include "common/message.hpp"
 #include "presolve/activity.hpp"
 
@@ -39,10 +40,6 @@ struct Run {
 };
 
 bool integral(double v) { return v - std::floor(v + 1e-8) < 1e-6; }
-
-double cutTiny(double updated, double old, double tol) {
-  return std::fabs(updated) < tol * std::fabs(old) ? 0.0 : updated;
-}
 
 void pushRow(Run& run, int i) {
   run.aw.candStack[++run.stackTop] = i;

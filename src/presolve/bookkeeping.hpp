@@ -57,4 +57,12 @@ inline int activeCount(const Vec1<int>& beg, const Vec1<int>& end, int k) {
 // The column's own bounds are left to the caller.
 void fixColumnAt(const PresolveParams& params, Model& md, int j, double v, int code);
 
+// Row i leaves at dual value y: its entries leave the active parts of its
+// columns and each column k's cost becomes obj[k] - y*a_ik. A cost that this
+// cancels to below fixTol times its old magnitude becomes exactly 0, as in the
+// aggregator's substitution: the rest is rounding, and a column that loses its
+// rows later must not take it for a cost (a free column would make the
+// objective unbounded).
+void detachRowWithDual(const PresolveParams& params, Model& md, int i, double y);
+
 }  // namespace qz::detail

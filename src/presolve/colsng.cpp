@@ -172,7 +172,7 @@ void colsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
     ++colsRemoved;
     *md.objConst += y * md.rowShift[i];
     recordRemoval(md, n + i, -4);
-    detachEntries(params, i, md.rowFile(), md.columnFile(), md.obj, y, true);
+    detachRowWithDual(params, md, i, y);
     ++rowsRemoved;
 
     for (int q = md.rowBeg[i]; q <= md.rowEnd[i]; ++q) {
