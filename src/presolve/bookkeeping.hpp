@@ -52,6 +52,15 @@ inline int activeCount(const Vec1<int>& beg, const Vec1<int>& end, int k) {
   return end[k] - beg[k] + 1;
 }
 
+// Marks the columns into which duplicate columns were merged (a removed
+// column with status -19 - k names k): target[k] = 1 for those, 0 for the
+// others, over columns 1..n. Such a column stands for the sum of the merged
+// ones, and postsolve splits its value again from the bounds the merge left on
+// it, so nothing may tighten, drop or fix those bounds.
+void markMergeTargets(const Model& md, IntSlots target);
+
+inline bool carriesMergedColumns(IntSlots target, int k) { return target[k] == 1; }
+
 // Removes column j at value v: recorded with code, its entries leave the active
 // parts of its rows, the rows' shifts and the objective constant take its value.
 // The column's own bounds are left to the caller.

@@ -1,8 +1,6 @@
 // Column singletons: a free or implied-free column leaves with its row.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -315,21 +313,10 @@ class ColumnSingletonCostNoise : public testing::TestWithParam<NoiseCase> {};
 
 TEST_P(ColumnSingletonCostNoise, TheBoundedLpComesBackOptimal) {
   const NoiseCase& c = GetParam();
-  const std::optional<double> optimum = qztest::statedOptimum(c.lp);
-  ASSERT_TRUE(optimum.has_value());
   Workspace ws(c.lp);
   ws.runDriver({.scaleSwitch = c.scaleSwitch});
   ASSERT_TRUE(ws.resultCode == 0 || ws.resultCode == 2) << ws.resultCode;  // 2: nothing left
-  qztest::RoundTrip rt(ws);
-  rt.permute();
-  ASSERT_EQ(rt.resultCode, 0);
-  const std::optional<double> reduced = rt.solveReduced();
-  ASSERT_TRUE(reduced.has_value());
-  EXPECT_NEAR(*reduced, *optimum, 1e-9 * (1 + std::fabs(*optimum)));
-  rt.postsolve(c.scaleSwitch);
-  if (c.scaleSwitch == 1) rt.toOriginalUnits();
-  qztest::expectOptimal(c.lp, rt.columnValues(), rt.y.values(), rt.d.values());
-  qztest::expectBasisFits(c.lp, rt);
+  qztest::expectRoundTripOptimal(c.lp, ws, c.scaleSwitch);
 }
 
 INSTANTIATE_TEST_SUITE_P(
