@@ -14,8 +14,10 @@
 
 #include "aggregator/aggregator.hpp"
 #include "aggregator/storage.hpp"
+#include "common/cancel.hpp"
 #include "common/message.hpp"
 #include "presolve/activity.hpp"
+#include "presolve/bookkeeping.hpp"
 
 namespace qz::detail {
 
@@ -39,10 +41,6 @@ struct Run {
 };
 
 bool integral(double v) { return v - std::floor(v + 1e-8) < 1e-6; }
-
-double cutTiny(double updated, double old, double tol) {
-  return std::fabs(updated) < tol * std::fabs(old) ? 0.0 : updated;
-}
 
 void pushRow(Run& run, int i) {
   run.aw.candStack[++run.stackTop] = i;
@@ -333,20 +331,6 @@ void transferBounds(Run& run, int c, int k, const Transfer& t) {
   md.boundCode[c] = t.flags != 0 ? t.flags + 4 * k : 0;
 }
 
-// A column into which duplicate columns were merged stands for their sum,
-// and postsolve splits that sum again from the bounds the merge left on it:
-// such a column must not take tighter bounds from a doubleton row. The
-// doubleton phase marks them in mergeTarget.
-void markMergeTargets(Run& run) {
-  const Model& md = run.md;
-  IntSlots target = run.aw.mergeTarget;
-  for (int j = 1; j <= md.n; ++j) target[j] = 0;
-  for (int j = 1; j <= md.n; ++j) {
-    const long partner = -19L - md.status[j];
-    if (partner >= 1 && partner <= md.n) target[static_cast<int>(partner)] = 1;
-  }
-}
-
 // Moves the entry of row r to the front of column k's active part; its value.
 double entryToFront(Run& run, int k, int r) {
   Model& md = run.md;
@@ -427,7 +411,9 @@ bool doubletonPhase(Run& run) {
   }
   const bool freedPairs = countFreedBounds(run);
   run.pushing = run.stackTop > 0;
-  if (run.pushing) markMergeTargets(run);
+  // A column that carries merged duplicate columns must not take tighter
+  // bounds from a doubleton row: the phase marks them in mergeTarget.
+  if (run.pushing) markMergeTargets(md, aw.mergeTarget);
   while (run.pushing) {
     const int r = aw.candStack[run.stackTop--];
     // The substitution for the last row on the stack stacks no new rows.
@@ -453,7 +439,7 @@ bool doubletonPhase(Run& run) {
           std::fabs(ac) > p.pivotRelTol * std::fabs(ak)))
       continue;
     const Transfer t = transferredBounds(run, r, c, k, ac, ak);
-    if (t.cBounded && t.flags != 0 && aw.mergeTarget[k] == 1) continue;
+    if (t.cBounded && t.flags != 0 && carriesMergedColumns(aw.mergeTarget, k)) continue;
     transferBounds(run, c, k, t);
     if (md.colType[k] & 2) {
       if (md.up[k] < p.infBound)

@@ -75,6 +75,9 @@ struct PassState {
   // dualMaxInf/dualMaxSum, minInf/minAct dualMinInf/dualMinSum, over columns.
   Activity dualSums;
   Vec1<double> mergedLo, mergedUp;
+  // Over columns: 1 for a column that carries merged duplicate columns, whose
+  // bounds no procedure may change (set up with the row file of each pass).
+  IntSlots mergeTarget;
   // Scratch of the duplicate searches: one value per column (duplicate rows)
   // and one per row (duplicate columns), over storage the dual check also uses.
   Vec1<double> columnValues, rowValues;

@@ -51,6 +51,8 @@ namespace {
 //   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
 //   a visited flag per row.
 //   mergedLo, mergedUp (columns): output, the merged-into column's new bounds.
+//   work15  columns: mergeTarget (int), the columns that carry merged duplicate
+//           columns, marked when a pass builds its row file
 // In the aggregator pass (between presolve passes; none of the pass's roles
 // lives on across it, the next pass builds everything again):
 //   candList    columns: bucketNext             rows: rowMark
@@ -457,6 +459,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.rowValues = Vec1<double>(work19);
   ps.mergedLo = Vec1<double>(mergedLo);
   ps.mergedUp = Vec1<double>(mergedUp);
+  ps.mergeTarget = IntSlots(work15);
 
   AggregatorWork& aw = arrays.aw;
   aw.rowIdx = {md.rowIdx, rowIdxCap};

@@ -52,9 +52,26 @@ inline int activeCount(const Vec1<int>& beg, const Vec1<int>& end, int k) {
   return end[k] - beg[k] + 1;
 }
 
+// Marks the columns into which duplicate columns were merged (a removed
+// column with status -19 - k names k): target[k] = 1 for those, 0 for the
+// others, over columns 1..n. Such a column stands for the sum of the merged
+// ones, and postsolve splits its value again from the bounds the merge left on
+// it, so nothing may tighten, drop or fix those bounds.
+void markMergeTargets(const Model& md, IntSlots target);
+
+inline bool carriesMergedColumns(IntSlots target, int k) { return target[k] == 1; }
+
 // Removes column j at value v: recorded with code, its entries leave the active
 // parts of its rows, the rows' shifts and the objective constant take its value.
 // The column's own bounds are left to the caller.
 void fixColumnAt(const PresolveParams& params, Model& md, int j, double v, int code);
+
+// Row i leaves at dual value y: its entries leave the active parts of its
+// columns and each column k's cost becomes obj[k] - y*a_ik. A cost that this
+// cancels to below fixTol times its old magnitude becomes exactly 0, as in the
+// aggregator's substitution: the rest is rounding, and a column that loses its
+// rows later must not take it for a cost (a free column would make the
+// objective unbounded).
+void detachRowWithDual(const PresolveParams& params, Model& md, int i, double y);
 
 }  // namespace qz::detail

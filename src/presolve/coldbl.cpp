@@ -12,7 +12,8 @@
 //     bound on that side from before the merge instead;
 //   mergedLo[j], mergedUp[j] = the new bounds of k; lo[k], up[k] the same, in
 //     k's scaled units; savedLo[k], savedUp[k] cleared (k's bounds are no
-//     longer its own).
+//     longer its own) and k marked in mergeTarget: postsolve splits k's value
+//     with these bounds, so they stay as they are.
 // Everything of j is in the units of the original problem: its entries, cost
 // and bounds are unscaled and scale[j] = 1.
 #include <cmath>
@@ -121,6 +122,7 @@ struct ColumnDuplicates {
 
     ps.savedLo[k] = -params.infValue;
     ps.savedUp[k] = params.infValue;
+    ps.mergeTarget[k] = 1;
     md.obj[j] = lambda;
     md.boundCode[j] = 0;
     if (lowEnd >= -inf) {

@@ -4,7 +4,8 @@
 // together: the row is held at the bound its dual value y = obj[j]/a prefers,
 // and y*a_ik moves into the cost of every other column k of the row. When x_j's
 // bounds are not implied but row i is a two-entry equality (and the bound mode
-// allows it), x_j's bounds are moved onto the other column first.
+// allows it), x_j's bounds are moved onto the other column first, unless that
+// column carries merged duplicate columns and its bounds would change.
 //
 // Postsolve record: x_j and then row i in elimList, both with status -4. Both
 // row bound slots hold the chosen bound (0 and 0 for a free row with negligible
@@ -75,35 +76,40 @@ Outcome moveBoundsToPartner(const PresolveParams& params, Model& md, const Activ
 
   const double ratio = ak / aj;
   const double beta = (md.rowLo[i] + md.rowShift[i]) / aj;
-  accumulateActivity(params, md.colBeg[k], md.colEnd[k], md.rowIdx, md.colVal, act, -1, md.up[k],
-                     md.lo[k]);
+  double lo = md.lo[k];
+  double up = md.up[k];
   int f = 0;
   if (md.up[j] < inf) {
     const double t = (beta - md.up[j]) / ratio;
-    if (ratio > 0 && t > md.lo[k]) {
-      md.lo[k] = t;
+    if (ratio > 0 && t > lo) {
+      lo = t;
       f = 1;
     }
-    if (ratio < 0 && t < md.up[k]) {
-      md.up[k] = t;
+    if (ratio < 0 && t < up) {
+      up = t;
       f = 2;
     }
   }
   if (md.lo[j] > -inf) {
     const double t = (beta - md.lo[j]) / ratio;
-    if (ratio > 0 && t < md.up[k]) {
-      md.up[k] = t;
+    if (ratio > 0 && t < up) {
+      up = t;
       f += 2;
     }
-    if (ratio < 0 && t > md.lo[k]) {
-      md.lo[k] = t;
+    if (ratio < 0 && t > lo) {
+      lo = t;
       f += 1;
     }
   }
-  if (md.lo[k] - md.up[k] > (std::fabs(md.lo[k]) + 1) * feasTol) return Outcome::infeasible;
-  md.boundCode[j] = f > 0 ? 4 * k + f : 0;
-  accumulateActivity(params, md.colBeg[k], md.colEnd[k], md.rowIdx, md.colVal, act, 1, md.up[k],
+  // x_k's bounds would change, but x_k carries merged duplicate columns.
+  if (f > 0 && carriesMergedColumns(ps.mergeTarget, k)) return Outcome::skipped;
+  accumulateActivity(params, md.colBeg[k], md.colEnd[k], md.rowIdx, md.colVal, act, -1, md.up[k],
                      md.lo[k]);
+  md.lo[k] = lo;
+  md.up[k] = up;
+  if (lo - up > (std::fabs(lo) + 1) * feasTol) return Outcome::infeasible;
+  md.boundCode[j] = f > 0 ? 4 * k + f : 0;
+  accumulateActivity(params, md.colBeg[k], md.colEnd[k], md.rowIdx, md.colVal, act, 1, up, lo);
   return Outcome::substituted;
 }
 
@@ -172,7 +178,7 @@ void colsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
     ++colsRemoved;
     *md.objConst += y * md.rowShift[i];
     recordRemoval(md, n + i, -4);
-    detachEntries(params, i, md.rowFile(), md.columnFile(), md.obj, y, true);
+    detachRowWithDual(params, md, i, y);
     ++rowsRemoved;
 
     for (int q = md.rowBeg[i]; q <= md.rowEnd[i]; ++q) {

@@ -2,9 +2,10 @@
 // writes x_j = beta - r x_k with r = a_k / a_j. The bounds of x_j move onto x_k
 // through that relation, and x_j becomes free, so that a later substitution
 // can take it away. Nothing is removed: the row and both columns stay, only
-// bounds change. The bounds x_k receives are no bounds of its own, so
-// savedLo/savedUp of x_k are cleared on the sides that change, and both sides
-// of x_j.
+// bounds change. A row is left alone when it would change the bounds of a
+// column that carries merged duplicate columns. The bounds x_k receives
+// are no bounds of its own, so savedLo/savedUp of x_k are cleared on the sides
+// that change, and both sides of x_j.
 //
 // Record: boundCode[j] = -(4k + f) for the free column j, f = 1 when lo[k]
 // came from x_j, + 2 when up[k] did (no record when neither changed).
@@ -72,6 +73,7 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
     }
     const int j = md.colIdx[pj];
     const int k = md.colIdx[pk];
+    if (carriesMergedColumns(ps.mergeTarget, j)) continue;  // it would lose its bounds
     const double aj = md.rowVal[pj];
     const double ak = md.rowVal[pk];
     if (!hasFiniteBound(params, md.lo[j], md.up[j]) || !hasFiniteBound(params, md.lo[k], md.up[k]))
@@ -108,6 +110,7 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
       else
         raiseLower(t);
     }
+    if (moved != 0 && carriesMergedColumns(ps.mergeTarget, k)) continue;
     if (moved != 0) dropReplacedBounds(md, k, i, moved);
     if (moved & kLowerMoved) {
       md.lo[k] = lo;

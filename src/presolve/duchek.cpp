@@ -381,7 +381,7 @@ void DualCheck::removePinnedRow(int i) {
   else
     b = md.rowLo[i] > -inf ? md.rowLo[i] : md.rowUp[i];
   recordRemoval(md, md.n + i, code);
-  detachEntries(params, i, md.rowFile(), md.columnFile(), md.obj, y, true);
+  detachRowWithDual(params, md, i, y);
   *md.objConst += (md.rowShift[i] + b) * y;
   for (int q = md.rowBeg[i]; q <= md.rowEnd[i]; ++q) markColumnChanged(ps, md.colIdx[q]);
   rowTerms(i, -1);

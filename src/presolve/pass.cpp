@@ -2,6 +2,7 @@
 
 #include "common/message.hpp"
 #include "presolve/activity.hpp"
+#include "presolve/bookkeeping.hpp"
 #include "presolve/procedures.hpp"
 
 namespace qz::detail {
@@ -113,6 +114,7 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
     accumulateActivity(params, md.colBeg[j], md.colEnd[j], md.rowIdx, md.colVal, act, 1, md.up[j],
                        md.lo[j]);
   }
+  markMergeTargets(md, ps.mergeTarget);
 }
 
 namespace {

@@ -23,7 +23,8 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
 // The start of a pass: the row file (rowVal in md behind the column values)
 // and the activities built from the column file, entries of removed rows and
 // negligible entries moved behind each column's active part, every active
-// item's status reset to 0 and the worklists filled with every active item.
+// item's status reset to 0, the worklists filled with every active item and
+// the columns that carry merged duplicate columns marked in mergeTarget.
 void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act);
 
 // Fills the candidates of stage ps.stage from the worklists. Rows are the

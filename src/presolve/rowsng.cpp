@@ -1,8 +1,10 @@
 // Row singletons. A row a*x_j with one active entry states bounds on x_j. The
 // row is removed when those bounds are no tighter than x_j's own, when they fix
 // x_j, or whenever the bound mode allows tightening; in bound mode 0 a row that
-// would only tighten x_j stays. A column left without room is fixed and leaves
-// too, and rows that become singletons through it are handled in the same call.
+// would only tighten x_j stays, and in every mode one that would tighten a
+// column carrying merged duplicate columns. A column left without room is
+// fixed and leaves too, and rows that become singletons through it are handled
+// in the same call.
 //
 // Postsolve record: the row gets status -13 - j and is appended before x_j when
 // x_j is fixed with it (status -3, value lo[j]). The row's bound slots hold the
@@ -72,6 +74,9 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
     // A negative gap counts as fixed; the infeasibility test below reports it.
     const bool fixed = (std::fabs(newLo) + 1) * ps.tinyTol > newUp - newLo;
     if (!fixed && tightened > 0 && params.boundMode == 0) continue;
+    // The bounds of a column that carries merged duplicates stay as the
+    // merge left them: a row that would change them stays too.
+    if (tightened > 0 && carriesMergedColumns(ps.mergeTarget, j)) continue;
 
     ++rowsRemoved;
     recordRemoval(md, n + r, -13 - j);

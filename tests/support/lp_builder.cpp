@@ -293,6 +293,7 @@ Contexts Workspace::contexts() {
   ps.dualSums.maxInf = IntSlots(work13.data());
   ps.mergedLo = Vec1<double>(mergedLo.data());
   ps.mergedUp = Vec1<double>(mergedUp.data());
+  ps.mergeTarget = IntSlots(work15.data());
   return c;
 }
 

@@ -288,4 +288,19 @@ void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
   EXPECT_TRUE(independent(lp, basic)) << "the basic items' columns of [A -I] are dependent";
 }
 
+void expectRoundTripOptimal(const Lp& lp, Workspace& ws, int scaleSwitch) {
+  const std::optional<double> optimum = statedOptimum(lp);
+  ASSERT_TRUE(optimum.has_value());
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, *optimum, 1e-9 * (1 + std::fabs(*optimum)));
+  rt.postsolve(scaleSwitch);
+  if (scaleSwitch == 1) rt.toOriginalUnits();
+  expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  expectBasisFits(lp, rt);
+}
+
 }  // namespace qztest

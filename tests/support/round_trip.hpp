@@ -75,4 +75,9 @@ std::optional<double> statedOptimum(const Lp& lp);
 // its bounds (a free one at 0); row values are taken from the columns' values.
 void expectBasisFits(const Lp& lp, const RoundTrip& rt);
 
+// The caller's whole side after ws.runDriver() on lp: permute, the reduced
+// problem solved to lp's stated optimum, postsolve (back in the original units
+// when scaleSwitch is 1), and a solution optimal for lp whose basis fits it.
+void expectRoundTripOptimal(const Lp& lp, Workspace& ws, int scaleSwitch = 0);
+
 }  // namespace qztest

@@ -314,4 +314,88 @@ TEST(DuplicateColumnTrip, ThreeParallelColumnsAreSplitFromTheLastMerge) {
   qztest::expectBasisFits(lp, rt);
 }
 
+// x1 and x2 (both in [0, 5], costs 1) are duplicates: the first pass merges
+// x1 into x2, which then carries y = x1 + x2 in [0, 10], and postsolve splits
+// y with those bounds. Rows 2 and 3 (x3 + x4 = 3 with x3 free, x3 + 2 x4 <= 10)
+// give the aggregator something to eliminate, so that a second pass follows.
+// There row 1 meets x2 with its merged bounds; a procedure that tightened or
+// dropped them would leave the split bounds that do not fit, and a value
+// outside [0, 5] for x1 or x2. Row 4 (x1 + x2 <= 100) keeps x2 from being a
+// column singleton.
+struct MergedCase {
+  std::string name;
+  // Row 1: rowLo <= x1 + x2 + a5 x5 <= rowUp, x5 in [0, up5] with cost 1.
+  double a5, up5, rowLo, rowUp;
+  int procMask;
+  int boundMode;
+};
+
+void PrintTo(const MergedCase& c, std::ostream* os) { *os << c.name; }
+
+class MergedColumnBounds : public testing::TestWithParam<MergedCase> {};
+
+TEST_P(MergedColumnBounds, StayAsTheMergeLeftThemInTheNextPass) {
+  const MergedCase& c = GetParam();
+  //          x1 x2 x3 x4 x5
+  Lp lp({{1, 1, 0, 0, c.a5},
+         {0, 0, 1, 1, 0},
+         {0, 0, 1, 2, 0},
+         {1, 1, 0, 0, 0}});
+  lp.row(1, c.rowLo, c.rowUp).row(2, 3, 3).row(3, -kInf, 10).row(4, -kInf, 100);
+  lp.col(1, 0, 5).col(2, 0, 5).col(3, -kInf, kInf).col(4, 0, 10).col(5, 0, c.up5);
+  lp.cost(1, 1).cost(2, 1).cost(4, 1).cost(5, c.a5 != 0 ? 1 : 0);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = c.procMask | QZ_PROC_DUPLICATES | QZ_PROC_AGGREGATE,
+                .boundMode = c.boundMode});
+  ASSERT_EQ(ws.resultCode, 0);
+  ASSERT_EQ(ws.status(1), -19 - 2);
+  ASSERT_EQ(ws.capture().count("Process: presolv"), 2);
+  if (ws.status(2) >= -1) {
+    EXPECT_EQ(ws.lo(2), 0);
+    EXPECT_EQ(ws.up(2), 10);
+  }
+  qztest::expectRoundTripOptimal(lp, ws);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, MergedColumnBounds,
+    testing::Values(
+        // Row 1 is left as the singleton row 2 <= x2 <= 4.
+        MergedCase{"RowSingletonTightens", 0, 0, 2, 4, QZ_PROC_ROWSNG, 1},
+        MergedCase{"RowSingletonTightensRelaxing", 0, 0, 2, 4, QZ_PROC_ROWSNG, 2},
+        // Row 1 is left as x2 + 2 x5 = 4 (x5 in [0, 3]), which implies
+        // neither column's bounds: the aggregator keeps it, since x5's bounds
+        // would move onto x2, and so would x5 in a column singleton or a
+        // doubleton row, as x2 <= 4.
+        MergedCase{"ColumnSingletonMovesItsBounds", 2, 3, 4, 4, QZ_PROC_COLSNG, 1},
+        MergedCase{"DoubletonRowMovesBounds", 2, 3, 4, 4, QZ_PROC_DBLROW, 1}),
+    [](const auto& info) { return info.param.name; });
+
+// A random LP (maximised, here with the costs negated) on which bound mode 1
+// gave x4 a value 0.42 below its lower bound: x1 and x4 (zero costs, row 3
+// only) are merged, and the next pass met row 3 as a singleton row of x4.
+TEST(MergedColumnBounds, RandomLpComesBackFeasibleInBoundMode1) {
+  //        x1      x2   x3       x4     x5     x6    x7
+  Lp lp({{0, 0, 0.01, 0, 3.125, 0, 0},
+         {0, 4.5, 0.04875, 0, 0, 3.25, 0},
+         {-3.125, 0, 0, 2.375, 0, 0, 0},
+         {0, 0, 0, 0, 0, 0, 3.25}});
+  lp.row(1, 49.08950634765625 - 20.8521796875, 49.08950634765625)
+      .row(2, 61.24488281249999, 61.24488281249999)
+      .row(3, 10.419375 - 6.624999999999999, 10.419375)
+      .row(4, 4.421875, 4.421875);
+  lp.col(1, -2.5, 0.125).col(2, 2.75, 4.5).col(3, -kInf, kInf).col(4, 2.625, kInf);
+  lp.col(5, 2.5, 7.75).col(6, 4.5, 11.625).col(7, -kInf, kInf);
+  lp.cost(2, -5.90625).cost(3, -0.04984375).cost(5, -33.171875).cost(6, -7.5625);
+  lp.cost(7, -4.46875);
+  for (const int scaleSwitch : {0, 1}) {
+    SCOPED_TRACE(scaleSwitch);
+    Workspace ws(lp);
+    ws.runDriver({.boundMode = 1, .scaleSwitch = scaleSwitch});
+    ASSERT_EQ(ws.resultCode, 0);
+    ASSERT_EQ(ws.status(1), -19 - 4);
+    qztest::expectRoundTripOptimal(lp, ws, scaleSwitch);
+  }
+}
+
 }  // namespace

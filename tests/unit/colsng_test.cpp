@@ -8,6 +8,7 @@
 #include "lp_builder.hpp"
 #include "presolve/procedures.hpp"
 #include "qzpresolve.h"
+#include "round_trip.hpp"
 
 namespace {
 
@@ -236,5 +237,94 @@ TEST(ColumnSingletonDirect, FreeColumnWithoutCostInAFreeRowKeepsTheShift) {
   EXPECT_EQ(ws.colEnd(2), ws.colBeg(2) - 1);  // x2 lost its only entry
   EXPECT_EQ(c.ps.candCount, 0);
 }
+
+// x1 and x2 leave with their rows and move -1.076171875 and about
+// -12.50390625 into x3's cost of -13.580078125: exactly 0 but for c2, one unit
+// in the last place above -0.01098828125 (as the MPS reader reads that), and
+// the rounding of y2 = c2/a2; the sum comes out as -1.8e-15. x3 keeps rows of neither, and with that rest
+// for a cost (x3 >= 2.75 has no upper bound) the objective would look
+// unbounded. With cost3 = -13.6 the same transfers leave a real cost.
+TEST(ColumnSingletonCosts, ACostTheTransfersCancelBecomesZero) {
+  for (const double cost3 : {-13.580078125, -13.6}) {
+    Lp lp({{-32.34375, 0, 2.671875}, {0, 0.004984375, 5.671875}});
+    lp.row(1, -18.64599609375, -18.64599609375).row(2, -kInf, -12005.6456953125);
+    lp.col(1, -kInf, kInf).col(2, -kInf, kInf).col(3, 2.75, kInf);
+    lp.cost(1, 13.02734375).cost(2, -0.010988281249999999).cost(3, cost3);
+    Workspace ws(lp);
+    ws.runDriver({.procMask = QZ_PROC_COLSNG});
+    ASSERT_EQ(ws.resultCode, 0);
+    EXPECT_EQ(ws.eliminated(), (std::vector<int>{1, 4, 2, 5}));
+    if (cost3 == -13.580078125)
+      EXPECT_EQ(ws.obj(3), 0.0);
+    else
+      EXPECT_NEAR(ws.obj(3), -0.019921875, 1e-14);
+  }
+}
+
+// Two random LPs (maximised, here with the costs negated) on which the
+// default presolve called a bounded problem unbounded: transferred costs that
+// cancel exactly left a column without rows with a cost of 1e-15 or 1e-16.
+// In the second the first transfer already leaves a rounding error that is
+// large next to the terms of the second.
+struct NoiseCase {
+  std::string name;
+  Lp lp;
+  int scaleSwitch;
+};
+
+void PrintTo(const NoiseCase& c, std::ostream* os) { *os << c.name; }
+
+Lp cheapDualFixture() {
+  //        x1          x2           x3           x4          x5  x6
+  Lp lp({{0, 0, 0, 7.515625, 0, 0},
+         {0, 5.671875, 0.004984375, 0, 0, 0},
+         {-32.34375, 2.671875, 0, -3.19921875, 0, 0},
+         {0, 0, 0, 0, 3, 0},
+         {0, 0, 0, 0, 0, 3.625}});
+  lp.row(1, 6699.192140625, 6699.192140625)
+      .row(2, -12005.6456953125 - 4201.975993359376, -12005.6456953125)
+      .row(3, -18.64599609375, -18.64599609375)
+      .row(4, -4.609375, -4.609375)
+      .row(5, -41.0419921875, -41.0419921875);
+  lp.col(1, -kInf, kInf).col(2, 2.75, kInf).col(3, -kInf, kInf).col(4, 1.875, kInf);
+  lp.col(5, -kInf, kInf).col(6, -kInf, kInf);
+  lp.cost(1, 13.02734375).cost(2, -13.580078125).cost(3, -0.010988281249999999);
+  lp.cost(4, -3.40869140625).cost(6, 9.0625);
+  return lp;
+}
+
+Lp emptyColumnFixture() {
+  Lp lp({{0, 0.0002125, 0.002875, 0, 0, 0},
+         {4.875, 0, 3.5, 0, 0, 0},
+         {0, 0, 0, -0.4125, 0.00375, 0.0015},
+         {0, -0.0006109375, -0.008265625, -0.6703125000000001, 0.00609375, 0.0024375}});
+  lp.row(1, 0.05946562499999999, 0.05946562499999999)
+      .row(2, -kInf, 13.84375)
+      .row(3, -0.9165000000000001, -0.9165000000000001)
+      .row(4, -1.660276171875, -1.660276171875);
+  lp.col(1, -kInf, kInf).col(2, -kInf, kInf).col(3, -kInf, kInf);
+  lp.col(4, -2.75, 2.25).col(5, 2.75, 9.5).col(6, 0.875, 7);
+  lp.cost(1, -2.4375).cost(2, 0.0011654296875).cost(3, -1.734232421875);
+  lp.cost(4, 0.08378906249999996).cost(5, 4.311738281249999).cost(6, 1.8746953125);
+  return lp;
+}
+
+class ColumnSingletonCostNoise : public testing::TestWithParam<NoiseCase> {};
+
+TEST_P(ColumnSingletonCostNoise, TheBoundedLpComesBackOptimal) {
+  const NoiseCase& c = GetParam();
+  Workspace ws(c.lp);
+  ws.runDriver({.scaleSwitch = c.scaleSwitch});
+  ASSERT_TRUE(ws.resultCode == 0 || ws.resultCode == 2) << ws.resultCode;  // 2: nothing left
+  qztest::expectRoundTripOptimal(c.lp, ws, c.scaleSwitch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RandomLps, ColumnSingletonCostNoise,
+    testing::Values(NoiseCase{"CheapDualCheck", cheapDualFixture(), 0},
+                    NoiseCase{"CheapDualCheckScaled", cheapDualFixture(), 1},
+                    NoiseCase{"EmptyColumn", emptyColumnFixture(), 0},
+                    NoiseCase{"EmptyColumnScaled", emptyColumnFixture(), 1}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
