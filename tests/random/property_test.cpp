@@ -32,6 +32,7 @@
 
 #include "clp_bridge.hpp"
 #include "configs.hpp"
+#include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "random_lp.hpp"
 #ifdef QZ_HAVE_GLPK
@@ -305,7 +306,13 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
     if (v.primalInfeasibility > kTolerance || v.activityError > kTolerance)
       fail("primal", v.summary());
     if (v.dualResidual > kTolerance) fail("d=c-A'y", v.summary());
-    if (v.dualSignViolation > kTolerance) fail("dual signs", v.summary());
+    // Nonzero cancellation gives exact duals back but not always an optimal
+    // basis (an equality row added into another row and kept basic by the
+    // solver comes back basic with a dual): with it the signs are judged by
+    // the values, as the Netlib round trip does.
+    const bool cancellation = (config.procedureMask & QZ_PROC_SPARSER) != 0;
+    const double signs = cancellation ? v.valueSignViolation : v.dualSignViolation;
+    if (signs > kTolerance) fail("dual signs", v.summary());
     if (v.basicCount != v.expectedBasic) fail("basis", v.summary());
     if (ok) passedSeed();
   }
