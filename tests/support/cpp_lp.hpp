@@ -3,6 +3,8 @@
 #pragma once
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "lp_builder.hpp"
 #include "qzpresolve.hpp"
@@ -35,6 +37,39 @@ inline qz::LP toCppLp(const Lp& lp) {
   }
   out.objOffset = lp.objConst();
   return out;
+}
+
+// A column of a hand-written qz::LP: cost, bounds and (row, value) entries.
+struct Column {
+  double cost, lower, upper;
+  std::vector<std::pair<int, double>> entries;
+};
+
+// A qz::LP from its columns and its rows' (lower, upper) bounds.
+inline qz::LP makeLP(const std::vector<Column>& cols,
+                     const std::vector<std::pair<double, double>>& rows, double offset = 0.0,
+                     qz::Sense sense = qz::Sense::minimise) {
+  qz::LP lp;
+  lp.numCols = static_cast<int>(cols.size());
+  lp.numRows = static_cast<int>(rows.size());
+  lp.colStart.push_back(0);
+  for (const Column& c : cols) {
+    for (const auto& [row, value] : c.entries) {
+      lp.rowIndex.push_back(row);
+      lp.value.push_back(value);
+    }
+    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
+    lp.cost.push_back(c.cost);
+    lp.colLower.push_back(c.lower);
+    lp.colUpper.push_back(c.upper);
+  }
+  for (const auto& [lower, upper] : rows) {
+    lp.rowLower.push_back(lower);
+    lp.rowUpper.push_back(upper);
+  }
+  lp.objOffset = offset;
+  lp.sense = sense;
+  return lp;
 }
 
 }  // namespace qztest

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cpp_lp.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "tiny_lp.h"
@@ -22,32 +23,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 using qz::BasisStatus;
 
 // Column-wise builder: each column lists its (row, value) entries.
-struct Column {
-  double cost, lower, upper;
-  std::vector<std::pair<int, double>> entries;
-};
-
-qz::LP makeLP(const std::vector<Column>& cols, const std::vector<std::pair<double, double>>& rows) {
-  qz::LP lp;
-  lp.numCols = static_cast<int>(cols.size());
-  lp.numRows = static_cast<int>(rows.size());
-  lp.colStart.push_back(0);
-  for (const Column& c : cols) {
-    for (const auto& [row, value] : c.entries) {
-      lp.rowIndex.push_back(row);
-      lp.value.push_back(value);
-    }
-    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
-    lp.cost.push_back(c.cost);
-    lp.colLower.push_back(c.lower);
-    lp.colUpper.push_back(c.upper);
-  }
-  for (const auto& [lower, upper] : rows) {
-    lp.rowLower.push_back(lower);
-    lp.rowUpper.push_back(upper);
-  }
-  return lp;
-}
+using qztest::Column;
+using qztest::makeLP;
 
 // The same LP, maximised.
 qz::LP maximised(qz::LP lp) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cpp_lp.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "tiny_lp.h"
@@ -22,35 +23,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 using qz::BasisStatus;
 
-struct Column {
-  double cost, lower, upper;
-  std::vector<std::pair<int, double>> entries;
-};
-
-qz::LP makeLP(const std::vector<Column>& cols, const std::vector<std::pair<double, double>>& rows,
-              double offset = 0.0, qz::Sense sense = qz::Sense::minimise) {
-  qz::LP lp;
-  lp.numCols = static_cast<int>(cols.size());
-  lp.numRows = static_cast<int>(rows.size());
-  lp.colStart.push_back(0);
-  for (const Column& c : cols) {
-    for (const auto& [row, value] : c.entries) {
-      lp.rowIndex.push_back(row);
-      lp.value.push_back(value);
-    }
-    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
-    lp.cost.push_back(c.cost);
-    lp.colLower.push_back(c.lower);
-    lp.colUpper.push_back(c.upper);
-  }
-  for (const auto& [lower, upper] : rows) {
-    lp.rowLower.push_back(lower);
-    lp.rowUpper.push_back(upper);
-  }
-  lp.objOffset = offset;
-  lp.sense = sense;
-  return lp;
-}
+using qztest::Column;
+using qztest::makeLP;
 
 // The reduced LP solved by the examples' dense solver, as a simplex solver
 // hands its answer over.
