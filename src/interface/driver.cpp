@@ -85,8 +85,8 @@ namespace {
 //   value array behind the stored entries: the row values (rowVal)
 //   work12      columns: freedCode (int), the records of the columns a
 //               doubleton row left free, kept across the pass
-//   work13      columns: mergeTarget (int), the columns that carry merged
-//               duplicate columns, during the doubleton phase
+//   work15      columns: mergeTarget (int), the same marks as in a pass,
+//               made again for the doubleton phase
 // The scaling run, between the first presolve pass and the aggregator pass
 // (of the pass's state only the row file's column numbers in colIdx live on
 // across it, for the aggregator; the row values behind the stored entries
@@ -482,7 +482,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.rowFlag = IntSlots(work20);
   aw.actWork = Vec1<double>(work21);
   aw.freedCode = IntSlots(work12);
-  aw.mergeTarget = IntSlots(work13);
+  aw.mergeTarget = ps.mergeTarget;
   aw.act = act;
   aw.resultCode = resultCode;
   aw.dep.redStart = aw.redStart;
