@@ -199,13 +199,17 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
         removed = count;
       }
     }
-    if (r == 0) runScaling(p, md, arrays.scaling, rowIdxCap);
+    // The scaling run lays the active parts of the columns out again in the
+    // new units, so the row file the pass left may name entries the columns
+    // no longer hold: the aggregator's step rebuilds it then.
+    if (r == 0 && runScaling(p, md, arrays.scaling, rowIdxCap)) filesBuilt = false;
     if (p.maxPasses <= r + 1 || (ps.procMask & kAggregatorSteps) == 0) return;
     sendMessage(p, " ");
     sendMessage(p, "Process: aggregator");
     if (!filesBuilt) {
-      // No pass has run: the aggregator still needs the row file, laid out
-      // the way a pass starts.
+      // No pass has run, or the scaling run changed the columns' active
+      // parts: the aggregator needs the row file, laid out the way a pass
+      // starts.
       const RowFilePlace rf = rowFilePlace(md, p.numNonzeros);
       if (roomForPass(rf, p.numNonzeros, rowIdxCap, colIdxCap)) {
         md.rowVal = Vec1<double>(value + rf.base + 1);

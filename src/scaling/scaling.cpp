@@ -67,10 +67,10 @@ void scaleProblem(PresolveParams& params, Model& md, const ScalingWork& work, in
   sendMessage(params, "Scaling done...");
 }
 
-void runScaling(PresolveParams& params, Model& md, ScalingWork work, int valueCap) {
+bool runScaling(PresolveParams& params, Model& md, ScalingWork work, int valueCap) {
   const int method = params.scaleMethodOpt & 0xff;
   const int passLimit = params.scalePassOpt & 0xff;
-  if (method <= 0) return;
+  if (method <= 0) return false;
   // One log slot per stored entry behind the stored entries: the slot of
   // entry p is value[base + p]. With the areas packed from entry 1 that is
   // the second half of 2*nnz entries; areas that reach beyond nnz push the
@@ -80,7 +80,7 @@ void runScaling(PresolveParams& params, Model& md, ScalingWork work, int valueCa
   const long base = std::max(nnz, storedEnd);
   if (2 * nnz > valueCap || base + storedEnd > valueCap) {
     sendMessage(params, "Not enough memory, scaling skipped");
-    return;
+    return false;
   }
   work.logs = md.colVal.offset(static_cast<int>(base));
   scaleProblem(params, md, work, method, passLimit);
@@ -90,6 +90,7 @@ void runScaling(PresolveParams& params, Model& md, ScalingWork work, int valueCa
   // out at the front again.
   for (int j = 1; j <= md.n; ++j)
     if (md.columnActive(j)) layOutColumn(params, md, j, [](int) {});
+  return true;
 }
 
 }  // namespace qz::detail

@@ -55,7 +55,10 @@ void scaleProblem(PresolveParams& params, Model& md, const ScalingWork& work, in
 // for the log slots behind the stored entries (else "Not enough memory,
 // scaling skipped"), then takes the scaling back for every column with
 // colType > 0, marking it by a negative factor, and lays out the active parts
-// of the columns again. valueCap is the capacity of the value array.
-void runScaling(PresolveParams& params, Model& md, ScalingWork work, int valueCap);
+// of the columns again. valueCap is the capacity of the value array. True
+// when the factors were applied: the row file no longer matches the columns
+// then (entries that the factors take to zeroTol or below leave the active
+// parts, tiny ones they lift above it join them).
+bool runScaling(PresolveParams& params, Model& md, ScalingWork work, int valueCap);
 
 }  // namespace qz::detail

@@ -198,12 +198,15 @@ std::vector<Case> netlibCases() {
   for (const auto& [name, file] : qzclp::modelFiles(dir)) {
     const auto optimum = optima.find(name);
     Case c{name, file, optimum == optima.end() ? std::nullopt : std::optional(optimum->second)};
-    // On the scaled reductions of these two, glpsol's floating-point simplex
-    // reports an optimum whose basic values break their bounds by up to 1e-2
-    // in the reduced model itself (ganges: D0501 at -0.0075, lower bound 0;
-    // its exact simplex, glpsol --exact, finds the true optimum). They go
-    // through GLPK unscaled; CLP's round trip covers them scaled.
-    if (name == "ganges" || name == "greenbea") c.presolveOptions = {"--no-scaling"};
+    // On the scaled reductions of these, glpsol's floating-point simplex
+    // stops short: on ganges and greenbea its "optimum" breaks basic bounds
+    // by up to 1e-2 in the reduced model itself (ganges: D0501 at -0.0075,
+    // lower bound 0; its exact simplex, glpsol --exact, finds the true
+    // optimum); on pilot it ends 1.3e-3 above the optimum with reduced costs
+    // of the wrong sign up to 4e-7, inside its own tolerance. They go through
+    // GLPK unscaled; CLP's round trip covers them scaled.
+    if (name == "ganges" || name == "greenbea" || name == "pilot")
+      c.presolveOptions = {"--no-scaling"};;
     cases.push_back(c);
   }
   return cases;
