@@ -227,6 +227,9 @@ class GlpkNetlib : public ::testing::TestWithParam<Case> {};
 TEST_P(GlpkNetlib, BasicSolutionMapsBackToTheOptimum) {
   if (!haveGlpsol()) GTEST_SKIP() << "glpsol not found (Debian: glpk-utils, scripts/setup installs it)";
   const Case& c = GetParam();
+  if (c.model.empty())
+    GTEST_SKIP() << "no Netlib folder: set QZ_NETLIB_DIR, or put the models at "
+                 << QZ_DEFAULT_NETLIB_DIR;
   ASSERT_TRUE(c.optimum) << c.name << " has no optimum in optima.csv";
   const fs::path dir = freshDir("glpk-" + c.name);
   const fs::path reduced = presolveInto(c, dir);
