@@ -241,79 +241,97 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
                     static_cast<unsigned long>(seed), config.procedureMask, mode, fault->check);
       }
     };
-    qz::Options options;
-    options.procedureMask = config.procedureMask;
-    options.boundMode = config.boundMode;
-    options.scaling = config.scaling;
-    qz::Presolver presolver(options);
-    qz::Outcome outcome = qz::Outcome::none;
-    try {
-      outcome = presolver.presolve(p.lp);
-    } catch (const std::exception& e) {
-      fail("presolve", std::string("threw ") + e.what());
-      continue;
-    }
-    const qzclp::SolveStatus expected = expectedStatus(p.kind);
-    if (outcome == qz::Outcome::infeasible || outcome == qz::Outcome::unbounded) {
-      const qzclp::SolveStatus said = outcome == qz::Outcome::infeasible
-                                          ? qzclp::SolveStatus::infeasible
-                                          : qzclp::SolveStatus::unbounded;
-      if (said != expected)
-        fail("status", std::string("presolve says ") + qz::toString(outcome) + ", the LP is " +
-                           qzrandom::toString(p.kind));
-      if (ok) passedSeed();
-      continue;
-    }
-    if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
-      fail("presolve", std::string("outcome ") + qz::toString(outcome));
-      continue;
-    }
-    const qz::LP& reduced = presolver.reduced();
-    rowsBefore += p.lp.numRows;
-    colsBefore += p.lp.numCols;
-    rowsAfter += reduced.numRows;
-    colsAfter += reduced.numCols;
-    qzclp::SolveResult solved = qzclp::solve(reduced);
-    if (solved.status != expected) {
-      std::string what = std::string("CLP says ") + qzclp::toString(solved.status) +
-                         " on the reduced LP, the LP is " + qzrandom::toString(p.kind);
-      if (!solved.dispute.empty()) what += " (" + solved.dispute + ")";
-      const auto glpk = secondOpinion(reduced);
-      if (!glpk || glpk->status != expected) {
-        if (glpk) what += std::string("; GLPK says ") + qzclp::toString(glpk->status);
-        fail("status", what);
-        continue;
+    // One round trip of an LP through presolve, CLP (GLPK where CLP is
+    // wrong) and postsolve, checked against that LP; false when the seed is
+    // done with (a verdict, or a failure already reported).
+    auto roundTrip = [&](const qz::LP& lp, bool exactDuals, bool counted) {
+      qz::Options options;
+      options.procedureMask = config.procedureMask;
+      options.boundMode = config.boundMode;
+      options.scaling = config.scaling;
+      qz::Presolver presolver(options);
+      qz::Outcome outcome = qz::Outcome::none;
+      try {
+        outcome = presolver.presolve(lp);
+      } catch (const std::exception& e) {
+        fail("presolve", std::string("threw ") + e.what());
+        return false;
       }
-      ++clpWrongReduced;
-      solved = *glpk;
+      const qzclp::SolveStatus expected = expectedStatus(p.kind);
+      if (outcome == qz::Outcome::infeasible || outcome == qz::Outcome::unbounded) {
+        const qzclp::SolveStatus said = outcome == qz::Outcome::infeasible
+                                            ? qzclp::SolveStatus::infeasible
+                                            : qzclp::SolveStatus::unbounded;
+        if (said != expected)
+          fail("status", std::string("presolve says ") + qz::toString(outcome) + ", the LP is " +
+                             qzrandom::toString(p.kind));
+        return false;
+      }
+      if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
+        fail("presolve", std::string("outcome ") + qz::toString(outcome));
+        return false;
+      }
+      const qz::LP& reduced = presolver.reduced();
+      if (counted) {
+        rowsBefore += lp.numRows;
+        colsBefore += lp.numCols;
+        rowsAfter += reduced.numRows;
+        colsAfter += reduced.numCols;
+      }
+      qzclp::SolveResult solved = qzclp::solve(reduced);
+      if (solved.status != expected) {
+        std::string what = std::string("CLP says ") + qzclp::toString(solved.status) +
+                           " on the reduced LP, the LP is " + qzrandom::toString(p.kind);
+        if (!solved.dispute.empty()) what += " (" + solved.dispute + ")";
+        const auto glpk = secondOpinion(reduced);
+        if (!glpk || glpk->status != expected) {
+          if (glpk) what += std::string("; GLPK says ") + qzclp::toString(glpk->status);
+          fail("status", what);
+          return false;
+        }
+        if (counted) ++clpWrongReduced;
+        solved = *glpk;
+      }
+      if (expected != qzclp::SolveStatus::optimal) return false;
+      qz::Solution full;
+      try {
+        full = presolver.postsolve(solved.solution);
+      } catch (const std::exception& e) {
+        fail("postsolve", std::string("threw ") + e.what());
+        return false;
+      }
+      const qzclp::Verification v = qzclp::verify(lp, full, kTolerance, &p.rowNames, &p.colNames);
+      if (!sameObjective(v.objective, p.optimum))
+        fail("optimum", std::to_string(v.objective) + " against the planted " +
+                            std::to_string(p.optimum) + " (reduced LP " +
+                            std::to_string(solved.objective) + ")");
+      if (v.primalInfeasibility > kTolerance || v.activityError > kTolerance)
+        fail("primal", v.summary());
+      if (v.dualResidual > kTolerance) fail("d=c-A'y", v.summary());
+      // Nonzero cancellation gives exact duals back but not always an optimal
+      // basis (an equality row added into another row and kept basic by the
+      // solver comes back basic with a dual): with it the signs are judged by
+      // the values, as the Netlib round trip does.
+      const bool cancellation = (config.procedureMask & QZ_PROC_SPARSER) != 0;
+      const double signs = cancellation ? v.valueSignViolation : v.dualSignViolation;
+      if (exactDuals && signs > kTolerance) fail("dual signs", v.summary());
+      if (v.basicCount != v.expectedBasic) fail("basis", v.summary());
+      return true;
+    };
+
+    // Integer columns let presolve round the bounds it derives for them
+    // inward, a cut of the LP that keeps every integer point: the planted
+    // optimum (integral there) stays optimal, but the duals come back for the
+    // cut LP and need not have the right signs for the LP as written. Such
+    // an LP is checked as given without the dual signs, and its relaxation
+    // (the marks dropped) with every check.
+    const bool integerColumns = std::any_of(p.lp.integer.begin(), p.lp.integer.end(),
+                                            [](int flag) { return flag != 0; });
+    if (roundTrip(p.lp, !integerColumns, true) && integerColumns) {
+      qz::LP relaxation = p.lp;
+      relaxation.integer.clear();
+      roundTrip(relaxation, true, false);
     }
-    if (expected != qzclp::SolveStatus::optimal) {
-      passedSeed();
-      continue;
-    }
-    qz::Solution full;
-    try {
-      full = presolver.postsolve(solved.solution);
-    } catch (const std::exception& e) {
-      fail("postsolve", std::string("threw ") + e.what());
-      continue;
-    }
-    const qzclp::Verification v = qzclp::verify(p.lp, full, kTolerance, &p.rowNames, &p.colNames);
-    if (!sameObjective(v.objective, p.optimum))
-      fail("optimum", std::to_string(v.objective) + " against the planted " +
-                          std::to_string(p.optimum) + " (reduced LP " +
-                          std::to_string(solved.objective) + ")");
-    if (v.primalInfeasibility > kTolerance || v.activityError > kTolerance)
-      fail("primal", v.summary());
-    if (v.dualResidual > kTolerance) fail("d=c-A'y", v.summary());
-    // Nonzero cancellation gives exact duals back but not always an optimal
-    // basis (an equality row added into another row and kept basic by the
-    // solver comes back basic with a dual): with it the signs are judged by
-    // the values, as the Netlib round trip does.
-    const bool cancellation = (config.procedureMask & QZ_PROC_SPARSER) != 0;
-    const double signs = cancellation ? v.valueSignViolation : v.dualSignViolation;
-    if (signs > kTolerance) fail("dual signs", v.summary());
-    if (v.basicCount != v.expectedBasic) fail("basis", v.summary());
     if (ok) passedSeed();
   }
   std::printf("mask %d, bound mode %d: %ld of %ld seeds passed (%ld feasible, %ld infeasible, "
