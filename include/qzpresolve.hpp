@@ -60,7 +60,10 @@ enum class Sense : int { minimise = 0, maximise = 1 };
 // objOffset + cost^T x subject to
 //   rowLower <= A x <= rowUpper,  colLower <= x <= colUpper,
 // x_j integer where integer[j] != 0 (the library only uses this to round
-// bounds; it solves nothing).
+// bounds; it solves nothing). Bounds derived for an integer column are rounded
+// inward, a cut that keeps every integer point: the postsolved duals are then
+// those of the LP with the rounded bounds and need not be dual feasible for
+// the relaxation as given; leave integer empty to presolve the relaxation.
 //
 // A is stored by columns: column j holds the entries colStart[j] ..
 // colStart[j+1]-1 of rowIndex and value. Row indices within a column may come
