@@ -177,7 +177,8 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  *   colIdx        work  colIdxCap ints
  *   elimCount     out   the number of items in elimList
  *   resultCode    out   0 done, 2 nothing left (no row and no column), 3 dual
- *                       infeasible (unbounded objective), 4 primal infeasible
+ *                       infeasible (unbounded objective; not given once bound
+ *                       mode 2 has dropped a bound), 4 primal infeasible
  *                       (the item at fault has status 3), -2 no parameter
  *                       block, an invalid argument (below) or no room
  *   objConst      io    the objective constant: the driver adds the cost of

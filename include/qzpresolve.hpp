@@ -93,7 +93,9 @@ enum class BoundMode : int {
                 // its column; bounds propagated through longer rows are given
                 // back, so that the postsolved duals are exact
   relax = 2,    // as tighten, and bounds the rows imply anyway are dropped
-                // (the columns get free)
+                // (the columns get free); once one is dropped presolve no
+                // longer proves an objective unbounded (an infeasible LP may
+                // have needed the bound for a feasible dual), the solver does
 };
 
 struct Options {

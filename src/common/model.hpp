@@ -81,6 +81,15 @@ struct PassState {
   // Scratch of the duplicate searches: one value per column (duplicate rows)
   // and one per row (duplicate columns), over storage the dual check also uses.
   Vec1<double> columnValues, rowValues;
+  // Whether the bound check has dropped bounds that rows imply (bound mode 2),
+  // in this or an earlier pass of the presolve. A dropped bound restates its
+  // rows for the points that meet them, which is all a feasible LP needs; an
+  // LP without such points may have needed it for a feasible dual. From then
+  // on an empty dual only says "infeasible or unbounded".
+  bool boundsRelaxed = false;
+  // Whether a procedure has found the dual infeasible since then and, unable
+  // to tell which of the two it is, declared nothing.
+  bool dualInfeasibleWithheld = false;
 };
 
 }  // namespace qz::detail

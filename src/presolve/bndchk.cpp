@@ -341,6 +341,12 @@ class BoundCheck {
     return true;
   }
 
+  // A bound of the column's own is gone for good.
+  void countDropped() {
+    ++bounds_;
+    ps_.boundsRelaxed = true;
+  }
+
   // Bound mode 2: a lower bound the propagation raised is dropped (its value
   // kept in savedLo) unless the column's other bounds make it worth keeping.
   void relaxLower(int k) {
@@ -354,7 +360,7 @@ class BoundCheck {
       md_.lo[k] = drop ? -params_.infValue : ps_.savedLo[k];
     }
     if (md_.lo[k] < -inf_)
-      ++bounds_;
+      countDropped();
     else
       ps_.savedLo[k] = -params_.infValue;
   }
@@ -370,7 +376,7 @@ class BoundCheck {
       md_.up[k] = drop ? params_.infValue : ps_.savedUp[k];
     }
     if (md_.up[k] > inf_)
-      ++bounds_;
+      countDropped();
     else
       ps_.savedUp[k] = params_.infValue;
   }

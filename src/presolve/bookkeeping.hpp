@@ -48,6 +48,23 @@ inline void recordRemoval(Model& md, int item, int code) {
   md.status[item] = code;
 }
 
+// Whether a dual infeasibility just found may stop the presolve as an
+// unbounded objective. Once the bound check has dropped implied bounds it may
+// not: the LP may as well be infeasible with a feasible dual. The finding is
+// then noted, and the procedure leaves the item at fault as it is for the
+// solver to judge.
+inline bool mayDeclareDualInfeasible(PassState& ps) {
+  if (!ps.boundsRelaxed) return true;
+  ps.dualInfeasibleWithheld = true;
+  return false;
+}
+
+// Stops the pass: the dual is infeasible at item k (a column, or n + i).
+inline void declareDualInfeasible(PassState& ps, int k) {
+  ps.candCount = -k;
+  *ps.resultCode = 3;
+}
+
 inline int activeCount(const Vec1<int>& beg, const Vec1<int>& end, int k) {
   return end[k] - beg[k] + 1;
 }

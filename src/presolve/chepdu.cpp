@@ -7,7 +7,8 @@
 // without entries simply goes where its cost sends it. x_j is fixed there.
 // When that bound is infinite and the cost zero, x_j can take whatever value
 // its rows need, so its rows leave the problem with it; a nonzero cost there
-// makes the objective unbounded.
+// makes the objective unbounded (once the bound check has dropped implied
+// bounds, the LP may as well be infeasible: x_j is then left as it is).
 //
 // Postsolve record: x_j in elimList with status -6. At a finite bound lo[j]
 // holds the value, and after an upper-bound fix up[j] the old lower bound
@@ -80,6 +81,8 @@ void chepdu(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
     const double v = upper ? md.up[j] : md.lo[j];
     const bool finite = std::fabs(v) <= inf;
     const double f = finite ? v : 0.0;
+    const bool unbounded = !finite && std::fabs(c) > ps.tinyTol;
+    if (unbounded && !mayDeclareDualInfeasible(ps)) continue;
 
     accumulateActivity(params, md.colBeg[j], md.colEnd[j], md.rowIdx, md.colVal, act, -1,
                        md.up[j], md.lo[j]);
@@ -92,9 +95,8 @@ void chepdu(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       md.lo[j] = f;
       continue;
     }
-    if (std::fabs(c) > ps.tinyTol) {
-      ps.candCount = -j;
-      *ps.resultCode = 3;
+    if (unbounded) {
+      declareDualInfeasible(ps, j);
       break;
     }
     // x_j absorbs its rows: they leave, and their other columns are examined

@@ -5,7 +5,10 @@
 // and y*a_ik moves into the cost of every other column k of the row. When x_j's
 // bounds are not implied but row i is a two-entry equality (and the bound mode
 // allows it), x_j's bounds are moved onto the other column first, unless that
-// column carries merged duplicate columns and its bounds would change.
+// column carries merged duplicate columns and its bounds would change. When
+// the bound y prefers is infinite, the objective is unbounded; once the bound
+// check has dropped implied bounds the LP may as well be infeasible, and x_j
+// and its row then stay.
 //
 // Postsolve record: x_j and then row i in elimList, both with status -4. Both
 // row bound slots hold the chosen bound (0 and 0 for a free row with negligible
@@ -168,8 +171,8 @@ void colsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
 
     const double y = x.c / x.a;
     if (!pinRow(params, md, ps, i, y)) {
-      ps.candCount = -j;
-      *ps.resultCode = 3;
+      if (!mayDeclareDualInfeasible(ps)) continue;
+      declareDualInfeasible(ps, j);
       break;
     }
 

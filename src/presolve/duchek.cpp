@@ -13,7 +13,9 @@
 // leave one side of zero (up to the tolerance) goes to the finite bound on
 // that side, before the propagation; after it, any column whose reduced cost
 // is strictly signed goes to that bound. A box that comes out empty proves the
-// dual infeasible.
+// dual infeasible; after the bound check has dropped implied bounds it only
+// shows the LP infeasible or unbounded, and the check then stops without a
+// verdict, fixing nothing more.
 //
 // A row whose dual value the box pins at y can leave the problem with y*a_ik
 // moved into the cost of each of its columns (QZ_PROC_DUAL_ROWS), but only
@@ -235,12 +237,17 @@ bool DualCheck::fixWeaklyDominated() {
     } else {
       continue;
     }
+    // The finite side was an infinite value of the wrong sign.
+    const bool unbounded = std::fabs(v) > inf && std::fabs(c) > tinyTol;
+    if (unbounded && !mayDeclareDualInfeasible(ps)) {
+      for (int t = 1; t <= ps.candCount; ++t) ps.candMark[ps.candList[t]] = -1;
+      ps.candCount = 0;
+      return false;
+    }
     fixColumn(j, v, upper);
     if (std::fabs(v) <= inf) continue;
-    // The finite side was an infinite value of the wrong sign.
-    if (std::fabs(c) > tinyTol) {
-      ps.candCount = -j;
-      *ps.resultCode = 3;
+    if (unbounded) {
+      declareDualInfeasible(ps, j);
       return false;
     }
     if ((ps.procMask & QZ_PROC_DUAL_ROWS) || md.colBeg[j] > md.colEnd[j]) absorbRows(j);
@@ -407,8 +414,7 @@ bool DualCheck::checkRows() {
     if (!md.rowActive(i)) continue;
     const double tolY = (std::fabs(dualLo[i]) + 1) * feasTol;
     if (dualLo[i] - dualUp[i] > tolY) {
-      ps.candCount = -(n + i);
-      *ps.resultCode = 3;
+      if (mayDeclareDualInfeasible(ps)) declareDualInfeasible(ps, n + i);
       return false;
     }
     if (removeRows && dualUp[i] - dualLo[i] < tolY) removePinnedRow(i);
@@ -436,8 +442,7 @@ bool DualCheck::fixStrictlyDominated() {
     }
     if (std::fabs(v) > inf) {
       if (std::fabs(c) > tinyTol) {
-        ps.candCount = -j;
-        *ps.resultCode = 3;
+        if (mayDeclareDualInfeasible(ps)) declareDualInfeasible(ps, j);
         return false;
       }
       continue;

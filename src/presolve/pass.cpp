@@ -253,7 +253,11 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
       dropUnchanged(ps.activeCols, ps.activeColCount, ps.colTouched);
       dropUnchanged(ps.activeRows, ps.activeRowCount, ps.rowTouched);
     }
-    if ((mask & QZ_PROC_DUCHEK) && ps.candCount + ps.rowCandCount >= 1) {
+    // Once a dual infeasibility has been found and not declared, the dual
+    // check's box of dual values would be empty, and a column fixed from it
+    // would be fixed on no ground: it no longer runs.
+    if ((mask & QZ_PROC_DUCHEK) && !ps.dualInfeasibleWithheld &&
+        ps.candCount + ps.rowCandCount >= 1) {
       int sweepCounter = dualSweeps;
       duchek(params, md, ps, act, sweepCounter);
     }
