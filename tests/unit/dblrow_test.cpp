@@ -436,6 +436,19 @@ Lp parallelPair() {
   return lp;
 }
 
+// x1 + x2 = 2 frees x1 (the first of two equally long columns) and gives x2
+// [1, 2]; x2 + x3 = 3 then frees x2 and gives x3 [1, 2]. Row 3 (x1 + x4 <=
+// 100) and row 4 (x3 <= 100) keep x1 and x3 as long as x2. min x3: x3 ends
+// at 1, x2 at 2 and x1 at its lower bound 0. The substitution would take
+// x2 first (the later of two equally long columns), and x1 could then no
+// longer go through its row and would stay free with a record naming x2.
+Lp chainThroughTies() {
+  Lp lp({{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}});
+  lp.row(1, 2, 2).row(2, 3, 3).row(3, -kInf, 100).row(4, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10).col(4, 0, 5).cost(3, 1);
+  return lp;
+}
+
 class DoubletonRowLaterTrip : public testing::TestWithParam<LaterTripCase> {};
 
 TEST_P(DoubletonRowLaterTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
@@ -472,7 +485,11 @@ INSTANTIATE_TEST_SUITE_P(
         LaterTripCase{"FreedColumnIsNotMergedIntoItsPartner", parallelPair,
                       QZ_PROC_DBLROW | QZ_PROC_DUPLICATES, 0, {{1, 0}, {2, 0}}, {{1, -(4 * 2 + 1)}}},
         LaterTripCase{"DoubletonPhaseKeepsThePartner", partnerInAThirdRow, kWithAggregator, 1,
-                      {{3, 0}, {1, -10}, {2, -10}}, {{1, 4 * 3 + 2}, {2, 4 * 3 + 1}}}),
+                      {{3, 0}, {1, -10}, {2, -10}}, {{1, 4 * 3 + 2}, {2, 4 * 3 + 1}}},
+        // x1 goes through row 1 first, naming x2; then x2 through row 2.
+        LaterTripCase{"FreeColumnGoesBeforeThePartnerHoldingItsBounds", chainThroughTies,
+                      kWithAggregator, 0, {{1, -10}, {4 + 1, -10}, {2, -10}, {4 + 2, -10}},
+                      {{1, 4 * 2 + 3}, {2, 4 * 3 + 3}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
