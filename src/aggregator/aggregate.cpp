@@ -586,6 +586,26 @@ bool pairsWith(const Run& run, int i, int k) {
   return run.rowCnt[i] == 2 && (run.md.colIdx[at] == k || run.md.colIdx[at + 1] == k);
 }
 
+// Whether column k holds bounds of a free column still in the problem (one
+// that a doubleton row freed and whose record names k). Such a column waits
+// until that free column has gone through its row: taken out first, it
+// would leave the free column in the problem with a record that no longer
+// names a column of it, and postsolve could not put the free column at its
+// bound when k comes back at a bound the free column gave it.
+bool holdsFreedBounds(const Run& run, int k) {
+  const Model& md = run.md;
+  for (int q = md.colBeg[k]; q < md.colBeg[k] + run.colCnt[k]; ++q) {
+    const int i = md.rowIdx[q];
+    for (int t = md.rowBeg[i]; t < md.rowBeg[i] + run.rowCnt[i]; ++t) {
+      const int c = md.colIdx[t];
+      if (c != k && md.status[c] >= 0 && run.aw.freedCode[c] < 0 &&
+          -run.aw.freedCode[c] / 4 == k)
+        return true;
+    }
+  }
+  return false;
+}
+
 // Free and implied-free continuous columns, fewest entries first, each
 // through its equality row with the fewest entries.
 bool freeColumnPhase(Run& run) {
@@ -607,6 +627,9 @@ bool freeColumnPhase(Run& run) {
   }
   run.buckets = true;
   run.scan = 1;
+  bool freedColumns = false;
+  for (int j = 1; j <= md.n && !freedColumns; ++j)
+    freedColumns = md.status[j] >= 0 && aw.freedCode[j] < 0;
 
   int j = md.m >= 1 ? aw.rowFlag[1] : 0;
   while (run.scan <= md.m) {
@@ -616,6 +639,11 @@ bool freeColumnPhase(Run& run) {
       continue;
     }
     const int following = aw.bucketNext[j];
+    if (freedColumns && holdsFreedBounds(run, j)) {
+      bucketUnlink(run, j);
+      j = following;
+      continue;
+    }
     const int count = run.colCnt[j];
     long long limit = pivotRowLimit(p, count);
     const int first = md.colBeg[j];

@@ -14,6 +14,17 @@
 // negative so that it cannot be taken for the flags of an active column.
 // A later row that moves a tighter bound onto x_k takes that bound out of
 // the record of the column that gave the one it replaces.
+//
+// A free x_j with entries in other rows is only made for the substitution
+// to take out. Left in the reduced problem, it can be basic at its own
+// bound (a degenerate vertex) together with the row's slack while x_k sits
+// nonbasic at a bound that came from x_j. In the original problem x_k then
+// lies inside its own bounds and needs a zero reduced cost; the row's dual
+// can take it, but then neither x_j nor the row may stay basic, and only
+// simplex pivots would give a basis again. So such a row is left alone
+// unless the substitution runs and may take x_j (not a column kept out of
+// substitutions). An x_j with no other entry cannot be basic together with
+// the row's slack, and postsolve hands its place to x_k.
 #include <cmath>
 
 #include "common/message.hpp"
@@ -57,6 +68,7 @@ void dropReplacedBounds(Model& md, int k, int i, int replaced) {
 
 void dblrow(PresolveParams& params, Model& md, PassState& ps) {
   const double inf = params.infBound;
+  const bool substitutionFollows = (ps.procMask & QZ_PROC_AGGREGATE) != 0;
   long freed = 0;
 
   for (int i = 1; i <= md.m; ++i) {
@@ -73,6 +85,8 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
     }
     const int j = md.colIdx[pj];
     const int k = md.colIdx[pk];
+    if (activeCount(md.colBeg, md.colEnd, j) > 1 && (!substitutionFollows || (md.colType[j] & 1)))
+      continue;  // x_j would stay free in the reduced problem
     if (carriesMergedColumns(ps.mergeTarget, j)) continue;  // it would lose its bounds
     const double aj = md.rowVal[pj];
     const double ak = md.rowVal[pk];

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "lp_builder.hpp"
+#include "presolve/pass.hpp"
 #include "qzpresolve.h"
 #include "round_trip.hpp"
 
 namespace {
 
+using qz::detail::presolvePass;
 using qztest::kInf;
 using qztest::Lp;
 using qztest::RoundTrip;
@@ -114,14 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
                       0, 0}),
     [](const auto& info) { return info.param.name; });
 
-TEST(DoubletonRows, RowsAreTakenInOrderAndABoundedPartnerIsFreedLater) {
-  // Row 1: y + x = 2 frees y (the first of two equally long columns) and
-  // gives x [1, 2]; row 2: x + z = 3 then frees x and gives z [1, 2].
+// Row 1: y + x = 2 frees y (the first of two equally long columns) and gives
+// x [1, 2]; row 2: x + z = 3 then may free x, which has an entry in row 1 too,
+// and give z [1, 2].
+Lp chainOfRows() {
   Lp lp({{1, 1, 0}, {0, 1, 1}, {0, 0, 1}});
   lp.row(1, 2, 2).row(2, 3, 3).row(3, -kInf, 100);
   lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10);
-  Workspace ws(lp);
-  ws.runDriver({.procMask = QZ_PROC_DBLROW});
+  return lp;
+}
+
+// One presolve pass with the substitution enabled, without the aggregator
+// pass that would follow it and take the free columns out.
+void runPassBeforeTheSubstitution(Workspace& ws) {
+  qztest::Contexts c = ws.passReady({.procMask = QZ_PROC_DBLROW | QZ_PROC_AGGREGATE});
+  presolvePass(ws.params(), c.md, c.ps, c.act);
+}
+
+TEST(DoubletonRows, RowsAreTakenInOrderAndABoundedPartnerIsFreedLater) {
+  Workspace ws(chainOfRows());
+  runPassBeforeTheSubstitution(ws);
 
   ASSERT_EQ(ws.resultCode, 0);
   EXPECT_EQ(ws.capture().startingWith("DBLROW:"), Lines{"DBLROW:    2 free var. created"});
@@ -134,6 +148,33 @@ TEST(DoubletonRows, RowsAreTakenInOrderAndABoundedPartnerIsFreedLater) {
   EXPECT_EQ(ws.boundCode(1), -(4 * 2 + 3));
   EXPECT_EQ(ws.boundCode(2), -(4 * 3 + 3));
   EXPECT_EQ(ws.boundCode(3), 0);
+}
+
+// Without the substitution, or for a column kept out of substitutions, a
+// column with entries in other rows would stay free in the reduced problem,
+// and its row is left alone; a column with no other entry is freed.
+TEST(DoubletonRows, ColumnThatWouldStayFreeWithOtherEntriesKeepsItsBounds) {
+  for (const bool excluded : {false, true}) {
+    SCOPED_TRACE(excluded ? "excluded from substitutions" : "without the substitution");
+    Lp lp = chainOfRows();
+    if (excluded) lp.colType(2, 1);
+    Workspace ws(lp);
+    if (excluded)
+      runPassBeforeTheSubstitution(ws);
+    else
+      ws.runDriver({.procMask = QZ_PROC_DBLROW});
+
+    ASSERT_EQ(ws.resultCode, 0);
+    EXPECT_EQ(ws.capture().startingWith("DBLROW:"), kOneFreed);
+    EXPECT_EQ(ws.lo(1), -kInf);
+    EXPECT_EQ(ws.up(1), kInf);
+    EXPECT_DOUBLE_EQ(ws.lo(2), 1);
+    EXPECT_DOUBLE_EQ(ws.up(2), 2);
+    EXPECT_EQ(ws.lo(3), 0);
+    EXPECT_EQ(ws.up(3), 10);
+    EXPECT_EQ(ws.boundCode(1), -(4 * 2 + 3));
+    EXPECT_EQ(ws.boundCode(2), 0);
+  }
 }
 
 TEST(DoubletonRows, ATighterBoundFromALaterRowLeavesTheEarlierRecord) {
@@ -250,9 +291,8 @@ Lp afterTheBoundCheck() {
 // The chain of RowsAreTakenInOrder..., min z: z ends at 1, a bound it got
 // from x's upper bound 2, which x got from y's lower bound 0.
 Lp chain() {
-  Lp lp({{1, 1, 0}, {0, 1, 1}, {0, 0, 1}});
-  lp.row(1, 2, 2).row(2, 3, 3).row(3, -kInf, 100);
-  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10).cost(3, 1);
+  Lp lp = chainOfRows();
+  lp.cost(3, 1);
   return lp;
 }
 
@@ -262,7 +302,10 @@ TEST_P(DoubletonRowTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
   const TripCase& c = GetParam();
   const Lp lp = c.build();
   Workspace ws(lp);
-  ws.runDriver({.procMask = c.procMask});
+  if (c.procMask & QZ_PROC_AGGREGATE)
+    runPassBeforeTheSubstitution(ws);
+  else
+    ws.runDriver({.procMask = c.procMask});
   ASSERT_EQ(ws.resultCode, 0);
   RoundTrip rt(ws);
   rt.permute();
@@ -308,8 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
         TripCase{"PartnerFixedAfterThePassEntersTheBasis", fixedPartner, {0, 0}, {0, 0}, {0},
                  {1, 0, 0}, {-1}, {0, 1, 0}},
         // The later row goes first: z takes x's place, then x takes y's.
+        // Only a substitution frees x, and the pass is undone as it left the
+        // free columns, as where the substitution does not take them.
         TripCase{"ChainIsUndoneFromTheLastRow", chain, {0, 2, 1}, {0, 0, 1}, {0, 0, 0},
-                 {1, 1, 0, 0, 0, 1}, {-1, 1, 0}, {0, 1, 1, 0, 0, 1}},
+                 {1, 1, 0, 0, 0, 1}, {-1, 1, 0}, {0, 1, 1, 0, 0, 1},
+                 QZ_PROC_DBLROW | QZ_PROC_AGGREGATE},
         // x at 4 with d = 0 still sits at a bound of y's: x enters, y leaves.
         TripCase{"PartnerAtAMovedBoundWithoutReducedCost", halfRatioWithoutCost, {0, 4}, {0, 0},
                  {0}, {1, 0, 0}, {0}, {0, 1, 0}},
@@ -390,6 +436,19 @@ Lp parallelPair() {
   return lp;
 }
 
+// x1 + x2 = 2 frees x1 (the first of two equally long columns) and gives x2
+// [1, 2]; x2 + x3 = 3 then frees x2 and gives x3 [1, 2]. Row 3 (x1 + x4 <=
+// 100) and row 4 (x3 <= 100) keep x1 and x3 as long as x2. min x3: x3 ends
+// at 1, x2 at 2 and x1 at its lower bound 0. The substitution would take
+// x2 first (the later of two equally long columns), and x1 could then no
+// longer go through its row and would stay free with a record naming x2.
+Lp chainThroughTies() {
+  Lp lp({{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}});
+  lp.row(1, 2, 2).row(2, 3, 3).row(3, -kInf, 100).row(4, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10).col(4, 0, 5).cost(3, 1);
+  return lp;
+}
+
 class DoubletonRowLaterTrip : public testing::TestWithParam<LaterTripCase> {};
 
 TEST_P(DoubletonRowLaterTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
@@ -426,7 +485,11 @@ INSTANTIATE_TEST_SUITE_P(
         LaterTripCase{"FreedColumnIsNotMergedIntoItsPartner", parallelPair,
                       QZ_PROC_DBLROW | QZ_PROC_DUPLICATES, 0, {{1, 0}, {2, 0}}, {{1, -(4 * 2 + 1)}}},
         LaterTripCase{"DoubletonPhaseKeepsThePartner", partnerInAThirdRow, kWithAggregator, 1,
-                      {{3, 0}, {1, -10}, {2, -10}}, {{1, 4 * 3 + 2}, {2, 4 * 3 + 1}}}),
+                      {{3, 0}, {1, -10}, {2, -10}}, {{1, 4 * 3 + 2}, {2, 4 * 3 + 1}}},
+        // x1 goes through row 1 first, naming x2; then x2 through row 2.
+        LaterTripCase{"FreeColumnGoesBeforeThePartnerHoldingItsBounds", chainThroughTies,
+                      kWithAggregator, 0, {{1, -10}, {4 + 1, -10}, {2, -10}, {4 + 2, -10}},
+                      {{1, 4 * 2 + 3}, {2, 4 * 3 + 3}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
