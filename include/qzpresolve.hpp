@@ -95,7 +95,10 @@ enum class BoundMode : int {
   relax = 2,    // as tighten, and bounds the rows imply anyway are dropped
                 // (the columns get free); once one is dropped presolve no
                 // longer proves an objective unbounded (an infeasible LP may
-                // have needed the bound for a feasible dual), the solver does
+                // have needed the bound for a feasible dual), the solver does.
+                // A bound derived for an integer column and rounded inward
+                // past what the rows imply stays on it, as a cut: the bounds
+                // dropped through it hold only while it does
 };
 
 struct Options {

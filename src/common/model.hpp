@@ -69,6 +69,12 @@ struct PassState {
   // Work storage of the bound check, the dual check and duplicate columns.
   Vec1<double> savedLo, savedUp;
   IntSlots loTightCount, upTightCount;
+  // Over columns, bound check: which bounds of an integer column the
+  // propagation rounded past what the rows imply (bit 1 lower, bit 2 upper).
+  // Such a bound holds at the integer points only, so in bound mode 2 it
+  // stays on the column: other columns' bounds may have been dropped on the
+  // strength of it.
+  Vec1<int> roundedSides;
   Vec1<double> dualLo, dualUp;  // over rows: bounds on the dual values
   // The dual check's range of each column's dual row sum_i a_ij*y_i + z_j over
   // the dual bounds, in the shape of the row activities: maxInf/maxAct are

@@ -26,6 +26,8 @@ namespace {
 //   work11  columns: loTightCount (int)        rows: maxInf (int)
 //   work12  columns: savedLo                   rows: minAct
 //   work13  columns: savedUp                   rows: maxAct
+//   work14  columns: roundedSides (bound check; the aggregator's stacks are
+//           not in use during a pass)
 //   work19  rows: dualLo                       work20  rows: dualUp
 //   work10  columns, as doubles: columnValues (duplicate rows' scratch, before
 //           the bound check zeroes its counters in the same slots)
@@ -453,6 +455,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.loTightCount = IntSlots(work11);
   ps.savedLo = Vec1<double>(work12);
   ps.savedUp = Vec1<double>(work13);
+  ps.roundedSides = Vec1<int>(work14);
   ps.dualLo = Vec1<double>(work19);
   ps.dualUp = Vec1<double>(work20);
   ps.dualSums.maxAct = Vec1<double>(work10);

@@ -8,6 +8,15 @@
 // The bound mode decides what is left: 0 and 1 give every column that stays
 // its bounds back, 2 drops the bounds the rows imply (they become infinite,
 // the dropped values go to savedLo/savedUp) so that those columns turn free.
+// A bound derived for an integer column is rounded inward, and rounding that
+// cuts into what the rows imply gives a bound that holds at the integer points
+// only: the rows do not restate it, and further bounds derived through it may
+// have been dropped. In bound mode 2 such a rounded bound therefore stays on
+// its column (a cut that keeps every integer point), in place of the bound the
+// column had, whichever side it is on; dropping it would let the solver move
+// the column past it and the columns whose dropped bounds rested on it past
+// theirs. The postsolved duals are then those of the LP with the cut, as for
+// every rounded bound that stays.
 // A derived bound cannot stay: the solver may hold the column at it, inside
 // the column's own bounds, with a reduced cost that belongs to the dual of the
 // row that implied it, and nothing in the record could move it there. Bound
@@ -48,6 +57,10 @@ constexpr int kFixedCode = -2 - kStageBoundCheck;
 constexpr int kWaiting = 1;
 constexpr int kTakenOut = -1;
 constexpr int kRemovedRow = -2;
+
+// roundedSides bits: the column's lower or upper bound is a rounded cut.
+constexpr int kRoundedLower = 1;
+constexpr int kRoundedUpper = 2;
 
 class BoundCheck {
  public:
@@ -98,6 +111,7 @@ class BoundCheck {
     for (int k = 1; k <= n; ++k) {
       ps_.loTightCount[k] = 0;
       ps_.upTightCount[k] = 0;
+      ps_.roundedSides[k] = 0;
       ps_.savedUp[k] = md_.up[k];
       ps_.savedLo[k] = md_.lo[k];
     }
@@ -194,6 +208,17 @@ class BoundCheck {
     queued_ = true;
   }
 
+  // Records whether the bound just installed on one side of column k is cut
+  // past the implied one by the rounding of an integer column. A later bound
+  // the rows imply without rounding holds wherever the rows do, and so does
+  // every earlier, weaker one: only the latest install counts.
+  void markRounded(int k, int bit, bool cut) {
+    if (cut)
+      ps_.roundedSides[k] |= bit;
+    else
+      ps_.roundedSides[k] &= ~bit;
+  }
+
   void queueRowsOf(int k) {
     for (int p = md_.colBeg[k]; p <= md_.colEnd[k]; ++p) {
       const int q = md_.rowIdx[p];
@@ -208,10 +233,13 @@ class BoundCheck {
     if (!impliedUpper(i, k, a, b)) return true;
     const double t = (std::fabs(b) + 1) * feasTol_;
     if ((std::fabs(b) >= cap_ && md_.up[k] >= inf_) || md_.up[k] - b <= t) return true;
+    const double implied = b;
     if (md_.colType[k] & 2) b = std::floor(b + t);
     ps_.upTightCount[k] += 1;
     if (md_.lo[k] - b > t) return false;
-    install(k, 1, std::max(b, md_.lo[k]));
+    b = std::max(b, md_.lo[k]);
+    install(k, 1, b);
+    markRounded(k, kRoundedUpper, b < implied - t);
     if (ps_.upTightCount[k] < limit_) queueRowsOf(k);
     return true;
   }
@@ -221,10 +249,13 @@ class BoundCheck {
     if (!impliedLower(i, k, a, b)) return true;
     const double t = (std::fabs(b) + 1) * feasTol_;
     if ((std::fabs(b) >= cap_ && md_.lo[k] <= -inf_) || b - md_.lo[k] <= t) return true;
+    const double implied = b;
     if (md_.colType[k] & 2) b = std::ceil(b - t);
     ps_.loTightCount[k] += 1;
     if (b - md_.up[k] > t) return false;
-    install(k, -1, std::min(b, md_.up[k]));
+    b = std::min(b, md_.up[k]);
+    install(k, -1, b);
+    markRounded(k, kRoundedLower, b > implied + t);
     if (ps_.loTightCount[k] < limit_) queueRowsOf(k);
     return true;
   }
@@ -347,9 +378,20 @@ class BoundCheck {
     ps_.boundsRelaxed = true;
   }
 
+  // Bound mode 2: a rounded cut stays on the column in place of the bound it
+  // had, which is then not dropped (savedLo/savedUp say so), and counts as a
+  // bound kept tightened.
+  bool keepRoundedCut(int k, int bit, Vec1<double> saved, double notDropped) {
+    if ((ps_.roundedSides[k] & bit) == 0) return false;
+    saved[k] = notDropped;
+    ++bounds_;
+    return true;
+  }
+
   // Bound mode 2: a lower bound the propagation raised is dropped (its value
   // kept in savedLo) unless the column's other bounds make it worth keeping.
   void relaxLower(int k) {
+    if (keepRoundedCut(k, kRoundedLower, ps_.savedLo, -params_.infValue)) return;
     if (ps_.savedLo[k] <= -inf_) {
       md_.lo[k] = -params_.infValue;
       return;
@@ -366,6 +408,7 @@ class BoundCheck {
   }
 
   void relaxUpper(int k) {
+    if (keepRoundedCut(k, kRoundedUpper, ps_.savedUp, params_.infValue)) return;
     if (ps_.savedUp[k] >= inf_) {
       md_.up[k] = params_.infValue;
       return;
@@ -428,8 +471,8 @@ class BoundCheck {
 }  // namespace
 
 // The bound count of the log line: the singleton rows removed with fixed
-// columns, and in bound mode 2 the bounds dropped. Bound mode 1 keeps no
-// derived bound, so it adds nothing there.
+// columns, and in bound mode 2 the bounds dropped and the rounded cuts kept.
+// Bound mode 1 keeps no derived bound, so it adds nothing there.
 void bndchk(PresolveParams& params, Model& md, PassState& ps, const Activity& act,
             int& sweepCounter, int tighteningLimit) {
   BoundCheck check(params, md, ps, act, tighteningLimit);

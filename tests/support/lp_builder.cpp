@@ -283,6 +283,7 @@ Contexts Workspace::contexts() {
   ps.loTightCount = IntSlots(work11.data());
   ps.savedLo = Vec1<double>(work12.data());
   ps.savedUp = Vec1<double>(work13.data());
+  ps.roundedSides = Vec1<int>(work14.data());
   ps.dualLo = Vec1<double>(work19.data());
   ps.dualUp = Vec1<double>(work20.data());
   ps.columnValues = Vec1<double>(work10.data());

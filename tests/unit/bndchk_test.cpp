@@ -163,6 +163,14 @@ Lp integerRow(double rowLo, double rowUp) {
   return lp;
 }
 
+// equality() with both columns integer: every bound it derives is integral
+// already, so no rounding cuts into it.
+Lp integerEquality() {
+  Lp lp = equality();
+  lp.integer(1).integer(2);
+  return lp;
+}
+
 // Rows x >= 1 and x <= 1 + 1e-12 on x in [0, 10]: both bounds derived.
 Lp bothDerived() {
   Lp lp({{1}, {1}});
@@ -231,6 +239,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {10}, "BNDCHK:    0 columns,    0 bnds tightened"},
         ModeCase{"IntegerRoundingTakenBackInTightenMode", integerRow(1.3, kInf), 1, {0}, {10}, {0},
                  {10}, "BNDCHK:    0 columns,    0 bnds tightened"},
+        // x <= 2.7 rounds to x <= 2, which holds at the integers only: in
+        // bound mode 2 it stays on x in place of x <= 10, nothing is dropped.
+        ModeCase{"IntegerRoundingKeptAsACutInRelaxMode", integerRow(-kInf, 2.7), 2, {0}, {2},
+                 {-kInf}, {kInf}, "BNDCHK:    0 columns,    1 bnds relaxed"},
+        ModeCase{"IntegerRoundingOfALowerBoundKeptInRelaxMode", integerRow(1.3, kInf), 2, {2},
+                 {10}, {-kInf}, {kInf}, "BNDCHK:    0 columns,    1 bnds relaxed"},
+        // x <= 2.9999999999 gives x <= 3 within the tolerance, which the row
+        // does imply: x <= 10 is dropped as for a continuous column.
+        ModeCase{"IntegralImpliedBoundDroppedInRelaxMode", integerRow(-kInf, 2.9999999999), 2,
+                 {0}, {kInf}, {-kInf}, {10}, "BNDCHK:    0 columns,    1 bnds relaxed"},
+        ModeCase{"EqualityRelaxIntegerColumns", integerEquality(), 2, {0, -kInf}, {1, kInf},
+                 {-kInf, 0}, {kInf, 1}, "BNDCHK:    0 columns,    2 bnds relaxed"},
         ModeCase{"BothBoundsDerivedStays", bothDerived(), 0, {0}, {10}, {0}, {10},
                  "BNDCHK:    0 columns,    0 bnds tightened"},
         ModeCase{"HeldByAWiderRowStays", heldByAWiderRow(), 0, {1, 0}, {10, 5}, {1, 0}, {10, 5},
@@ -740,6 +760,71 @@ INSTANTIATE_TEST_SUITE_P(
         // min x with -y + x >= 1: x >= 1 is derived, and x could be held
         // there with reduced cost 1.
         TightenCase{"DerivedLowerBound", Lp({{-1, 1}}).row(1, 1, kInf).cost(2, 1), 1}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Bound mode 2 on integer columns: a bound rounded past what the rows imply
+// carries the bounds derived through it
+
+struct CutCase {
+  std::string name;
+  Lp lp;
+  // The optimum over the points where the integer column x (column 1) is
+  // integral, and the values of x and z there.
+  double optimum, x, z;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+// Row 1 bounds the integer x by 3.75, rounded to 3; row 2, x + z >= 4.5, then
+// raises the lower bound of z in [1, 10] to 1.5, past its own bound 1 only
+// through the rounding (without it x could reach 3.75 and z 0.75). min z.
+Lp cutRaisesALowerBound(double xUp) {
+  Lp lp({{1, 0}, {1, 1}});
+  lp.row(1, -kInf, 3.75).row(2, 4.5, kInf).col(1, 0, xUp).integer(1).col(2, 1, 10).cost(2, 1);
+  return lp;
+}
+
+// The mirror image: x >= 1.25 rounds to x >= 2, and x + z <= 3 lowers the
+// upper bound of z in [-10, 1.5] to 1. max z.
+Lp cutLowersAnUpperBound() {
+  Lp lp({{1, 0}, {1, 1}});
+  lp.row(1, 1.25, kInf).row(2, -kInf, 3).col(1, 0, 10).integer(1).col(2, -10, 1.5).cost(2, -1);
+  return lp;
+}
+
+class RelaxModeCuts : public testing::TestWithParam<CutCase> {};
+
+// The bound of z is dropped as implied; it is implied only while x keeps its
+// rounded bound, so that stays in the reduced problem, and the postsolved z
+// keeps within its own bounds.
+TEST_P(RelaxModeCuts, KeepTheDroppedBoundsImplied) {
+  const CutCase& c = GetParam();
+  Workspace ws(c.lp);
+  ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = 2});
+  ASSERT_EQ(ws.resultCode, 0);
+  RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, c.optimum, 1e-12);
+  rt.postsolve();
+  EXPECT_NEAR(rt.x(1), c.x, 1e-12);
+  EXPECT_NEAR(rt.x(2), c.z, 1e-12);
+  for (int j = 1; j <= c.lp.n(); ++j) {
+    EXPECT_GE(rt.x(j), c.lp.colLo(j) - 1e-12) << "column " << j;
+    EXPECT_LE(rt.x(j), c.lp.colUp(j) + 1e-12) << "column " << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelaxModeCuts,
+    testing::Values(CutCase{"UpperCutCarriesALowerBound", cutRaisesALowerBound(10), 1.5, 3, 1.5},
+                    // x has no upper bound of its own: the cut takes an
+                    // infinite side.
+                    CutCase{"CutOnAnInfiniteSide", cutRaisesALowerBound(kInf), 1.5, 3, 1.5},
+                    CutCase{"LowerCutCarriesAnUpperBound", cutLowersAnUpperBound(), -1, 2, 1}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
