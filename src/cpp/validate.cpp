@@ -1,6 +1,7 @@
 #include "cpp/validate.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,20 @@ template <class Describe>
 void checkFinite(double v, Describe what) {
   if (std::isfinite(v)) return;
   fail(what() + (std::isnan(v) ? " is NaN" : " is infinite"));
+}
+
+// The library takes a magnitude of 9e29 or more for infinity, so a matrix
+// entry or a cost that large is no number it can work with: products with it
+// overflow and the reduced LP would come back with infinite costs.
+constexpr double kInfiniteMagnitude = 9e29;
+
+template <class Describe>
+void checkCoefficient(double v, Describe what) {
+  checkFinite(v, what);
+  if (std::fabs(v) < kInfiniteMagnitude) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  fail(what() + " " + text + " counts as infinite (magnitude 9e29 or more)");
 }
 
 // A lower bound may be -infinity and an upper bound +infinity, nothing else
@@ -78,11 +93,11 @@ void validateLP(const LP& lp) {
       }
       if (seenIn[i] == j) fail(column() + ": row index " + str(i) + " appears twice");
       seenIn[i] = j;
-      checkFinite(lp.value[p], [&] { return column() + ", row " + str(i) + ": value"; });
+      checkCoefficient(lp.value[p], [&] { return column() + ", row " + str(i) + ": value"; });
     }
   }
   for (int j = 0; j < n; ++j) {
-    checkFinite(lp.cost[j], [j] { return "column " + str(j) + ": cost"; });
+    checkCoefficient(lp.cost[j], [j] { return "column " + str(j) + ": cost"; });
     checkBounds(lp.colLower[j], lp.colUpper[j], [j] { return "column " + str(j); });
   }
   for (int i = 0; i < m; ++i)
