@@ -33,13 +33,17 @@ void checkFinite(double v, Describe what) {
 // overflow and the reduced LP would come back with infinite costs.
 constexpr double kInfiniteMagnitude = 9e29;
 
+// "where: what -1e+305 counts as <as> (magnitude 9e29 or more)".
+std::string countsAsInfinite(const std::string& what, double v, const char* as) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return what + " " + text + " counts as " + as + " (magnitude 9e29 or more)";
+}
+
 template <class Describe>
 void checkCoefficient(double v, Describe what) {
   checkFinite(v, what);
-  if (std::fabs(v) < kInfiniteMagnitude) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  fail(what() + " " + text + " counts as infinite (magnitude 9e29 or more)");
+  if (std::fabs(v) >= kInfiniteMagnitude) fail(countsAsInfinite(what(), v, "infinite"));
 }
 
 // A lower bound may be -infinity and an upper bound +infinity, nothing else
@@ -50,6 +54,12 @@ void checkBounds(double lower, double upper, Describe where) {
   if (std::isnan(upper)) fail(where() + ": upper bound is NaN");
   if (lower == INFINITY) fail(where() + ": lower bound is +infinity");
   if (upper == -INFINITY) fail(where() + ": upper bound is -infinity");
+  // Finite bounds that far out are infinite too, and on this side no bound
+  // of an LP: a column fixed there would shift its rows to infinity.
+  if (lower >= kInfiniteMagnitude)
+    fail(countsAsInfinite(where() + ": lower bound", lower, "+infinity"));
+  if (upper <= -kInfiniteMagnitude)
+    fail(countsAsInfinite(where() + ": upper bound", upper, "-infinity"));
 }
 
 }  // namespace
