@@ -1,9 +1,9 @@
 // libFuzzer target over the C++ API: the bytes give the sizes, the entries
 // (indices anywhere, values of any kind, NaN and infinities included), the
 // bounds, the integer flags and the options of an LP. presolve() either
-// rejects it with std::invalid_argument or runs; a reduced LP is postsolved
-// from a solution the bytes give too. Nothing may crash, hang or trip a
-// sanitizer; a rejected LP or solution is no finding.
+// rejects it with std::invalid_argument or runs; the reduced LP must be finite
+// and is postsolved from a solution the bytes give too. Nothing may crash,
+// hang or trip a sanitizer; a rejected LP or solution is no finding.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -114,6 +114,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) return 0;
   const qz::LP& r = presolver.reduced();
+  // The reduced LP is one a solver can take: finite numbers, no bound of
+  // +infinity below or -infinity above.
+  for (const double c : r.cost)
+    if (!std::isfinite(c)) __builtin_trap();
+  for (const double v : r.value)
+    if (!std::isfinite(v)) __builtin_trap();
+  if (!std::isfinite(r.objOffset)) __builtin_trap();
+  for (int j = 0; j < r.numCols; ++j)
+    if (!(r.colLower[j] < INFINITY && r.colUpper[j] > -INFINITY)) __builtin_trap();
+  for (int i = 0; i < r.numRows; ++i)
+    if (!(r.rowLower[i] < INFINITY && r.rowUpper[i] > -INFINITY)) __builtin_trap();
   qz::ReducedSolution s;
   for (int j = 0; j < r.numCols; ++j) {
     s.x.push_back(in.value());

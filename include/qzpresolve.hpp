@@ -69,6 +69,9 @@ enum class Sense : int { minimise = 0, maximise = 1 };
 // colStart[j+1]-1 of rowIndex and value. Row indices within a column may come
 // in any order but not twice. Infinite bounds are +-infinity; a finite bound of
 // magnitude 9e29 or more counts as infinite too and comes back as infinity.
+// Entries and costs are finite and below 9e29 in magnitude; a lower bound of
+// 9e29 or more and an upper bound of -9e29 or less are refused, as a lower
+// bound of +infinity and an upper bound of -infinity are.
 struct LP {
   int numRows = 0;
   int numCols = 0;

@@ -1,6 +1,7 @@
 #include "cpp/validate.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,24 @@ void checkFinite(double v, Describe what) {
   fail(what() + (std::isnan(v) ? " is NaN" : " is infinite"));
 }
 
+// The library takes a magnitude of 9e29 or more for infinity, so a matrix
+// entry or a cost that large is no number it can work with: products with it
+// overflow and the reduced LP would come back with infinite costs.
+constexpr double kInfiniteMagnitude = 9e29;
+
+// "where: what -1e+305 counts as <as> (magnitude 9e29 or more)".
+std::string countsAsInfinite(const std::string& what, double v, const char* as) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return what + " " + text + " counts as " + as + " (magnitude 9e29 or more)";
+}
+
+template <class Describe>
+void checkCoefficient(double v, Describe what) {
+  checkFinite(v, what);
+  if (std::fabs(v) >= kInfiniteMagnitude) fail(countsAsInfinite(what(), v, "infinite"));
+}
+
 // A lower bound may be -infinity and an upper bound +infinity, nothing else
 // that is not a number.
 template <class Describe>
@@ -35,6 +54,12 @@ void checkBounds(double lower, double upper, Describe where) {
   if (std::isnan(upper)) fail(where() + ": upper bound is NaN");
   if (lower == INFINITY) fail(where() + ": lower bound is +infinity");
   if (upper == -INFINITY) fail(where() + ": upper bound is -infinity");
+  // Finite bounds that far out are infinite too, and on this side no bound
+  // of an LP: a column fixed there would shift its rows to infinity.
+  if (lower >= kInfiniteMagnitude)
+    fail(countsAsInfinite(where() + ": lower bound", lower, "+infinity"));
+  if (upper <= -kInfiniteMagnitude)
+    fail(countsAsInfinite(where() + ": upper bound", upper, "-infinity"));
 }
 
 }  // namespace
@@ -78,11 +103,11 @@ void validateLP(const LP& lp) {
       }
       if (seenIn[i] == j) fail(column() + ": row index " + str(i) + " appears twice");
       seenIn[i] = j;
-      checkFinite(lp.value[p], [&] { return column() + ", row " + str(i) + ": value"; });
+      checkCoefficient(lp.value[p], [&] { return column() + ", row " + str(i) + ": value"; });
     }
   }
   for (int j = 0; j < n; ++j) {
-    checkFinite(lp.cost[j], [j] { return "column " + str(j) + ": cost"; });
+    checkCoefficient(lp.cost[j], [j] { return "column " + str(j) + ": cost"; });
     checkBounds(lp.colLower[j], lp.colUpper[j], [j] { return "column " + str(j); });
   }
   for (int i = 0; i < m; ++i)

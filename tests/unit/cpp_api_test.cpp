@@ -90,6 +90,16 @@ TEST(CppApiValidation, EachFaultIsNamedWithItsPlace) {
        "column 0, row 0: value is infinite"},
       {"NaN cost", [nan](qz::LP& lp) { lp.cost[2] = nan; }, "column 2: cost is NaN"},
       {"infinite cost", [](qz::LP& lp) { lp.cost[1] = kInf; }, "column 1: cost is infinite"},
+      // The library's infinity: finite, but no coefficient it can compute with.
+      {"largest double as entry", [](qz::LP& lp) { lp.value[0] = -1.7976931348623157e308; },
+       "column 0, row 0: value -1.79769e+308 counts as infinite (magnitude 9e29 or more)"},
+      {"cost at the infinity", [](qz::LP& lp) { lp.cost[2] = 9e29; },
+       "column 2: cost 9e+29 counts as infinite (magnitude 9e29 or more)"},
+      // Fixed at such a bound, a column shifted its rows' bounds to -infinity.
+      {"column upper far below", [](qz::LP& lp) { lp.colUpper[0] = -1.03036e305; },
+       "column 0: upper bound -1.03036e+305 counts as -infinity (magnitude 9e29 or more)"},
+      {"row lower at the infinity", [](qz::LP& lp) { lp.rowLower[1] = 9e29; },
+       "row 1: lower bound 9e+29 counts as +infinity (magnitude 9e29 or more)"},
       {"NaN column lower", [nan](qz::LP& lp) { lp.colLower[1] = nan; },
        "column 1: lower bound is NaN"},
       {"NaN column upper", [nan](qz::LP& lp) { lp.colUpper[0] = nan; },

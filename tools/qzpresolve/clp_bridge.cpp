@@ -236,6 +236,21 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   return res;
 }
 
+// CLP asserts that every cost it loads is below 1e25 in magnitude (and the
+// process aborts): such an LP is not handed to it. Empty when lp has none.
+std::string costClpRefuses(const qz::LP& lp) {
+  constexpr double kClpCostLimit = 1e25;
+  for (int j = 0; j < lp.numCols; ++j) {
+    if (std::fabs(lp.cost[j]) < kClpCostLimit) continue;
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "cost %g of column %d: CLP takes no cost of magnitude 1e25 or more", lp.cost[j],
+                  j);
+    return text;
+  }
+  return {};
+}
+
 void loadInto(ClpSimplex& model, const qz::LP& lp) {
   const CoinBounds b = coinBounds(lp);
   model.setLogLevel(0);
@@ -482,6 +497,11 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
                   const std::vector<qz::BasisStatus>* startRows, const SolveOptions& options) {
   const int n = lp.numCols, m = lp.numRows;
   if (n == 0 || m == 0) return solveWithoutCLP(lp);
+  if (std::string refused = costClpRefuses(lp); !refused.empty()) {
+    SolveResult res;
+    res.failure = std::move(refused);
+    return res;
+  }
 
   const auto start = std::chrono::steady_clock::now();
   // The time left of the limit, at least a little so that CLP stops at once.
@@ -555,6 +575,7 @@ WarmStart warmStart(const qz::LP& lp, const qz::Solution& start) {
     res.status = solveWithoutCLP(lp).status;
     return res;
   }
+  if (!costClpRefuses(lp).empty()) return res;
   ClpSimplex model;
   loadInto(model, lp);
   model.scaling(0);

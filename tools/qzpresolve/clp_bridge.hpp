@@ -64,6 +64,8 @@ struct SolveResult {
   // For a disputed result, one line: "dual simplex: infeasible, primal
   // simplex from scratch: optimal". Empty otherwise.
   std::string dispute;
+  // For a failed result CLP was not run on: why (a cost CLP cannot take).
+  std::string failure;
 };
 
 // Solves lp with CLP in its sense: dual simplex, then a primal pass from its
@@ -90,7 +92,8 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
 
 // Primal simplex on lp, started from the basis and the values of a full
 // solution (scaling off): how many iterations the solution's basis is away
-// from an optimal one. 0 when it is optimal for CLP already.
+// from an optimal one. 0 when it is optimal for CLP already. failed, without
+// a run, for an LP with a cost CLP cannot take (solve() says which).
 struct WarmStart {
   SolveStatus status = SolveStatus::failed;
   int iterations = 0;

@@ -730,6 +730,7 @@ int runPresolveOrSolve(const Args& a) {
                             std::to_string(solved.iterations) + " CLP iterations");
     if (solved.status == qzclp::SolveStatus::disputed)
       report.say("solve", "CLP runs disagree: " + solved.dispute);
+    if (!solved.failure.empty()) report.say("solve", "the reduced model's " + solved.failure);
     report["status"] = solved.status == qzclp::SolveStatus::stopped
                            ? "stopped"
                            : qzclp::toString(solved.status);

@@ -47,6 +47,23 @@ bool isNumber(std::string_view word) {
   return end != text.c_str() && *end == '\0' && !std::isnan(value);
 }
 
+// Whether a number is written with a decimal exponent of +300 or more.
+// CoinMpsIO reads every such number as the largest double, whatever its
+// digits: "0e999" as well as "1e400".
+bool hasHugeExponent(std::string_view word) {
+  const std::size_t e = word.find_first_of("eE");
+  if (e == std::string_view::npos || word.find_first_of("xX") != std::string_view::npos)
+    return false;  // no exponent, or a hexadecimal number's digit
+  std::size_t p = e + 1;
+  if (p < word.size() && (word[p] == '+' || word[p] == '-')) {
+    if (word[p] == '-') return false;
+    ++p;
+  }
+  while (p < word.size() && word[p] == '0') ++p;
+  const std::string_view digits = word.substr(p);
+  return digits.size() > 3 || (digits.size() == 3 && digits >= "300");
+}
+
 // Sections of models that are more than a linear program, with what they add.
 const char* refusedSection(std::string_view name) {
   if (name == "QUADOBJ" || name == "QMATRIX" || name == "QSECTION") return "a quadratic objective";
@@ -316,9 +333,11 @@ class Scanner {
   // Words first, first + 2, ... must be numbers.
   static std::string numbers(const std::vector<std::string_view>& words, std::size_t first) {
     for (std::size_t k = first; k < words.size(); k += 2) {
-      if (!isNumber(words[k]))
-        return "field " + std::to_string(k + 1) + " '" + std::string(words[k]) +
-               "' is not a number";
+      const std::string field =
+          "field " + std::to_string(k + 1) + " '" + std::string(words[k]) + "'";
+      if (!isNumber(words[k])) return field + " is not a number";
+      if (hasHugeExponent(words[k]))
+        return field + " has an exponent of 300 or more, which the MPS reader takes for 1.8e308";
     }
     return {};
   }
