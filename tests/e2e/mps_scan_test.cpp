@@ -124,16 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 8: field 3 'nan' is not a number"},
         // CoinMpsIO reads any number with an exponent of 300 or more as the
         // largest double, zero among them.
-        Malformed{"columns_huge_exponent", kHead + "    Z  COST 1 LIM 13.4e0625\n" + kTail,
-                  "line 8: field 5 '13.4e0625' has an exponent of 300 or more, which the MPS "
-                  "reader takes for 1.8e308"},
+        // CoinMpsIO reads any number with an exponent of 300 or more as the
+        // largest double: a smaller number written so would change.
+        Malformed{"columns_small_huge_exponent", kHead + "    Z  COST 1 LIM 0.001e302\n" + kTail,
+                  "line 8: field 5 '0.001e302' is below 1e300 but has an exponent of 300 or more, "
+                  "which the MPS reader takes for 1.8e308"},
         Malformed{"rhs_zero_huge_exponent", kHead + "RHS\n    RHS LIM -0.E875\nENDATA\n",
-                  "line 9: field 3 '-0.E875' has an exponent of 300 or more, which the MPS "
-                  "reader takes for 1.8e308"},
-        Malformed{"bound_huge_exponent",
-                  kHead + kTail.substr(0, kTail.size() - 7) + "BOUNDS\n UP BND X 1e+300\nENDATA\n",
-                  "line 11: field 4 '1e+300' has an exponent of 300 or more, which the MPS "
-                  "reader takes for 1.8e308"},
+                  "line 9: field 3 '-0.E875' is below 1e300 but has an exponent of 300 or more, "
+                  "which the MPS reader takes for 1.8e308"},
         Malformed{"bad_marker", kHead + "    M  'MARKER'  'INTBEGIN'\n" + kTail,
                   "line 8: marker 'INTBEGIN' is neither 'INTORG' nor 'INTEND'"},
         Malformed{"rhs_one_field", kHead + "RHS\n    4\nENDATA\n",
@@ -201,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
         WellFormed{"crlf", crlf(kHead + kTail), 1, 2, qz::Sense::minimise},
         WellFormed{"exponents_below_300", kHead + "    Z  COST 1e+299 LIM 1E-999\n" + kTail, 1, 3,
                    qz::Sense::minimise},
+        // Numbers that are 1e300 or more lose nothing when read as 1.8e308.
+        WellFormed{"huge_numbers", kHead + "    Z  COST 1 LIM 13.4e0625\n" +
+                                       kTail.substr(0, kTail.size() - 7) + "BOUNDS\n UP BND X 1e+300\nENDATA\n",
+                   1, 3, qz::Sense::minimise},
         WellFormed{"free",
                    "NAME SMALL FREE\nROWS\n N COST\n L LIM\nCOLUMNS\n X COST 1 LIM 1\n"
                    " Y COST 2\nRHS\n RHS LIM 4\nBOUNDS\n UP BND X 3\n FR BND Y\nENDATA\n",

@@ -47,10 +47,13 @@ bool isNumber(std::string_view word) {
   return end != text.c_str() && *end == '\0' && !std::isnan(value);
 }
 
-// Whether a number is written with a decimal exponent of +300 or more.
-// CoinMpsIO reads every such number as the largest double, whatever its
-// digits: "0e999" as well as "1e400".
-bool hasHugeExponent(std::string_view word) {
+// Whether a number below 1e300 in magnitude is written with a decimal
+// exponent of +300 or more. CoinMpsIO reads every number with such an
+// exponent as the largest double, whatever its digits: "0e999" or
+// "0.001e302" would become 1.8e308. A number that really is that large
+// ("1e+300", "13.4e625") loses nothing by it: as a bound it is infinite
+// either way, and a matrix entry or cost that large is refused later.
+bool misreadHugeExponent(std::string_view word) {
   const std::size_t e = word.find_first_of("eE");
   if (e == std::string_view::npos || word.find_first_of("xX") != std::string_view::npos)
     return false;  // no exponent, or a hexadecimal number's digit
@@ -61,7 +64,9 @@ bool hasHugeExponent(std::string_view word) {
   }
   while (p < word.size() && word[p] == '0') ++p;
   const std::string_view digits = word.substr(p);
-  return digits.size() > 3 || (digits.size() == 3 && digits >= "300");
+  if (digits.size() < 3 || (digits.size() == 3 && digits < "300")) return false;
+  const std::string text(word);
+  return std::fabs(std::strtod(text.c_str(), nullptr)) < 1e300;
 }
 
 // Sections of models that are more than a linear program, with what they add.
@@ -336,8 +341,9 @@ class Scanner {
       const std::string field =
           "field " + std::to_string(k + 1) + " '" + std::string(words[k]) + "'";
       if (!isNumber(words[k])) return field + " is not a number";
-      if (hasHugeExponent(words[k]))
-        return field + " has an exponent of 300 or more, which the MPS reader takes for 1.8e308";
+      if (misreadHugeExponent(words[k]))
+        return field + " is below 1e300 but has an exponent of 300 or more, which the MPS reader "
+                       "takes for 1.8e308";
     }
     return {};
   }
