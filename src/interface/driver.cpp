@@ -65,7 +65,10 @@ namespace {
 //               the previous links of the count buckets
 //   work19      rows: multiplier                work20  rows: rowFlag (int)
 //   work21      rows: actWork (m doubles)
-//   colCount    columns: redStart (the driver writes colCount after the loop)
+//   colCount    columns: redStart (the driver writes colCount after the loop);
+//               while the substitutions run and their records are settled:
+//               freedRow, the two-entry row of each column a doubleton row
+//               left free
 //   work10..13  rows: minInf (int), maxInf (int), minAct, maxAct of the
 //               free-column phase, as in a pass
 // Dependent rows, first in the aggregator pass (nothing of the substitutions
@@ -471,6 +474,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.colIdx = {md.colIdx, colIdxCap};
   aw.rowEq = Vec1<int>(rowEq);
   aw.redStart = Vec1<int>(colCount);
+  aw.freedRow = aw.redStart;
   aw.bucketNext = ps.candList;
   aw.rowMark = ps.candList.offset(n);
   aw.cols.next = ps.candMark;
