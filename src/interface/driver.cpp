@@ -193,12 +193,19 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
         sendMessage(p, " ");
         sendMessage(p, "Process: presolv");
         md.rowVal = Vec1<double>(value + rf.base + 1);
+        ps.freedForSubstitution = 0;
         presolvePass(p, md, ps, act);
         filesBuilt = true;
         sendMessage(p, "Presolve done...");
         if (*ps.resultCode != 0) return;
         const long count = countRemoved(md);
-        if (r > 0 && count == removed) return;
+        // A pass whose doubleton rows only freed columns for the substitution
+        // is followed by it still, where it has room: left in the problem,
+        // such a column can meet a basis that no record maps back to the
+        // partner's own bounds.
+        const bool substitutionWaits = ps.freedForSubstitution > 0 && p.maxPasses > r + 1 &&
+                                       aggregatorHasRoom(p, md, aw);
+        if (r > 0 && count == removed && !substitutionWaits) return;
         removed = count;
       }
     }
