@@ -363,6 +363,35 @@ int chooseDoubletonColumn(const Run& run, int r, const int col[2], const double 
   return -1;
 }
 
+// Whether row i holds column k and one other column only.
+bool pairsWith(const Run& run, int i, int k) {
+  const int at = run.md.rowBeg[i];
+  return run.rowCnt[i] == 2 && (run.md.colIdx[at] == k || run.md.colIdx[at + 1] == k);
+}
+
+// The two-entry equality row through which the bounds of each column that a
+// doubleton row left free went to its partner (aw.freedRow, 0 when there is
+// none or for another column): the first active row, by index, that holds the
+// free column and its partner alone, as the doubleton rows were taken. Other
+// rows may come to hold the same two columns through the fill of a
+// substitution, with another ratio between them; taken out through such a row,
+// the free column would hand the partner's reduced cost to a row that does not
+// relate the bounds.
+void findFreedRows(Run& run) {
+  const Model& md = run.md;
+  AggregatorWork& aw = run.aw;
+  for (int j = 1; j <= md.n; ++j) {
+    aw.freedRow[j] = 0;
+    const int k = -aw.freedCode[j] / 4;
+    if (md.status[j] < 0 || k < 1 || k > md.n || md.status[k] < 0) continue;
+    for (int q = md.colBeg[j]; q < md.colBeg[j] + run.colCnt[j]; ++q) {
+      const int i = md.rowIdx[q];
+      if (md.rowStatus[i] < 0 || aw.rowEq[i] != 0 || !pairsWith(run, i, k)) continue;
+      if (aw.freedRow[j] == 0 || i < aw.freedRow[j]) aw.freedRow[j] = i;
+    }
+  }
+}
+
 // Columns a doubleton row left free (aw.freedCode) and the partners that
 // hold their bounds: bucketNext[k], unused until the free-column phase, counts
 // the free columns whose bounds column k holds. False when there is none.
@@ -385,12 +414,12 @@ bool countFreedBounds(Run& run) {
 // doubleton row that holds a free column, or a column holding one's bounds,
 // is left alone: eliminating either would leave a bound that no record gives
 // back. -2 when neither column is such a column, -1 when the row is left.
-int freedColumnChoice(const Run& run, const int col[2]) {
+int freedColumnChoice(const Run& run, int r, const int col[2]) {
   const AggregatorWork& aw = run.aw;
   for (int x = 0; x < 2; ++x) {
     const int own = -aw.freedCode[col[x]];
     if (own > 0 && own / 4 == col[1 - x] && aw.freedCode[col[1 - x]] >= 0 &&
-        aw.bucketNext[col[x]] == 0)
+        aw.bucketNext[col[x]] == 0 && aw.freedRow[col[x]] == r)
       return x;
   }
   for (int x = 0; x < 2; ++x)
@@ -427,7 +456,7 @@ bool doubletonPhase(Run& run) {
     // A rejected row keeps its flag and is not stacked again in this call.
     if (run.colCnt[col[0]] > kDoubletonColumnLimit || run.colCnt[col[1]] > kDoubletonColumnLimit)
       continue;
-    int x = freedPairs ? freedColumnChoice(run, col) : -2;
+    int x = freedPairs ? freedColumnChoice(run, r, col) : -2;
     if (x == -1) continue;
     if (x == -2) x = chooseDoubletonColumn(run, r, col, a);
     if (x < 0) continue;
@@ -576,16 +605,6 @@ long long pivotRowLimit(const PresolveParams& p, int count) {
   return static_cast<long long>(std::clamp(std::trunc(value), 0.0, static_cast<double>(items + 1)));
 }
 
-// Whether row i holds column k and one other column only. A column that a
-// doubleton row left free goes only through that row while it holds the
-// partner alone: its record names that partner, and substituted through
-// another row the column would leave the partner with a bound that no record
-// gives back.
-bool pairsWith(const Run& run, int i, int k) {
-  const int at = run.md.rowBeg[i];
-  return run.rowCnt[i] == 2 && (run.md.colIdx[at] == k || run.md.colIdx[at + 1] == k);
-}
-
 // Whether column k holds bounds of a free column still in the problem (one
 // that a doubleton row freed and whose record names k). Such a column waits
 // until that free column has gone through its row: taken out first, it
@@ -660,7 +679,9 @@ bool freeColumnPhase(Run& run) {
       if (md.rowStatus[i] < 0 || aw.rowEq[i] != 0 || run.rowCnt[i] > limit ||
           !(std::fabs(a) > tol))
         continue;
-      if (partner > 0 && !pairsWith(run, i, partner)) continue;
+      // A column that a doubleton row left free goes only through that row,
+      // while it holds the partner alone.
+      if (partner > 0 && (i != aw.freedRow[j] || !pairsWith(run, i, partner))) continue;
       if (run.rowCnt[i] < limit || std::fabs(a) > std::fabs(best)) {
         best = a;
         r = i;
@@ -704,6 +725,7 @@ void aggregate(PresolveParams& params, Model& md, AggregatorWork& aw) {
     aw.rowMark[i] = 0;
   }
 
+  findFreedRows(run);
   if (aw.cols.first != 0 && aw.rows.first != 0) {
     if (params.boundMode != 0 && !doubletonPhase(run)) return;
     sendMessage(params, "%7ld doubleton rows found", static_cast<long>(params.aggrEliminated));

@@ -24,6 +24,10 @@ void restoreEqualityShifts(const PresolveParams& params, Model& md, const Aggreg
 // numNonzeros; *aw.resultCode -2 when the arrays run out of room.
 void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw);
 
+// Whether the matrix arrays have the room an aggregator pass needs (three
+// times the stored entries in the column file, twice in the row file).
+bool aggregatorHasRoom(const PresolveParams& params, const Model& md, const AggregatorWork& aw);
+
 // An aggregator pass that has no room for its work: the message, no pair
 // eliminated, and the pass's last check of the stored entries against the
 // capacities.
@@ -43,7 +47,8 @@ void settleFreedColumnRecords(const PresolveParams& params, Model& md, Aggregato
 void aggregate(PresolveParams& params, Model& md, AggregatorWork& aw);
 
 // Finds the active equality rows that are linear combinations of other
-// active equality rows and removes them: status -11, appended to elimList,
+// active equality rows (not the two-entry row of a column that a doubleton
+// row left free, which stays) and removes them: status -11, appended to elimList,
 // their entries moved behind colEnd of their columns. Sends "%7ld rows
 // dependent". A dependent row whose right-hand side the combination does not
 // reproduce is reported, gets status 3 and resultCode 4. resultCode is set

@@ -64,6 +64,10 @@ struct AggregatorWork {
   // Over columns: per-column work of the pass (sizes of the rebuilt areas,
   // then the next free position of each).
   Vec1<int> redStart;
+  // Over columns, while the substitutions run (the same storage as
+  // redStart): the two-entry row through which the bounds of a column that a
+  // doubleton row left free went to its partner, 0 for the others.
+  Vec1<int> freedRow;
   // Count buckets of the free-column phase: next column (over columns) and
   // previous column (candStack); -1 not linked, -2 never a candidate, -3 the
   // column became empty. The heads, indexed by count, are in rowFlag.

@@ -89,13 +89,29 @@ class DependentRowSearch {
     return last - first + 1;
   }
 
+  // Whether row i is the two-entry row through which a doubleton row's free
+  // column moved its bounds onto the other column (aw.freedCode names it).
+  // Such a row stays: postsolve hands the partner's reduced cost to it when
+  // the partner sits at a bound that came from the free column, and a row
+  // removed as dependent keeps a zero dual.
+  bool relatesFreedPair(int i) const {
+    if (md_.rowEnd[i] != md_.rowBeg[i] + 1) return false;
+    const int a = md_.colIdx[md_.rowBeg[i]];
+    const int b = md_.colIdx[md_.rowEnd[i]];
+    auto names = [&](int j, int k) {
+      const int code = -aw_.freedCode[j];
+      return code > 0 && code / 4 == k && (code & 3) != 0;
+    };
+    return names(a, b) || names(b, a);
+  }
+
   void prepare() {
     eqCount_ = 0;
     for (int i = 1; i <= m_; ++i) {
       w_.rowLeft[i] = 0;
       w_.dense[i] = 0.0;
       w_.rowCoef[i] = 0.0;
-      const bool candidate = md_.rowActive(i) && aw_.rowEq[i] == 0;
+      const bool candidate = md_.rowActive(i) && aw_.rowEq[i] == 0 && !relatesFreedPair(i);
       w_.rowState[i] = candidate ? 0 : 1;
       if (candidate) ++eqCount_;
     }

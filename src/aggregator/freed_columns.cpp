@@ -4,11 +4,13 @@
 // bound that came from the free column, and it has to live through a pass
 // that uses boundCode for the bound flags of every active column:
 //
-// - the free column substituted through that row, with k left as the row's
-//   only other column, leaves like a doubleton pair whose bounds moved onto
-//   k: its record becomes 4k + f (the substitutions take such a column
-//   through no other row, and the doubleton phase does not move the bounds
-//   of k on while k holds those of a free column, see aggregate.cpp);
+// - the free column substituted through that row (aw.freedRow), with k left
+//   as the row's only other column, leaves like a doubleton pair whose bounds
+//   moved onto k: its record becomes 4k + f (the substitutions take such a
+//   column through no other row, not even one that the fill of another
+//   substitution left with the same two columns, and the doubleton phase
+//   does not move the bounds of k on while k holds those of a free column,
+//   see aggregate.cpp);
 // - a free column still in the problem with k gets its record back.
 #include "aggregator/aggregator.hpp"
 
@@ -36,7 +38,8 @@ void settleFreedColumnRecords(const PresolveParams& params, Model& md, Aggregato
     aw.freedCode[c] = 0;  // the pair leaves with status -1 still on it
     const int k = onlyColumnOf(md, r);
     if (k < 1 || k > md.n) continue;
-    if (own > 0 && own / 4 == k && (md.boundCode[c] & 3) == 0) md.boundCode[c] = own;
+    if (own > 0 && own / 4 == k && r == aw.freedRow[c] && (md.boundCode[c] & 3) == 0)
+      md.boundCode[c] = own;
   }
   for (int j = 1; j <= md.n; ++j) {
     const int code = aw.freedCode[j];

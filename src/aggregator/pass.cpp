@@ -221,14 +221,26 @@ void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw) {
   checkStoredEntries(params, aw);
 }
 
+namespace {
+
+// What the column file stores: numNonzeros entries, or more when the
+// caller's areas reach further.
+int storedEntries(const PresolveParams& params, const Model& md) {
+  return std::max(params.numNonzeros, md.colStart[md.n + 1] - 1);
+}
+
+}  // namespace
+
+bool aggregatorHasRoom(const PresolveParams& params, const Model& md, const AggregatorWork& aw) {
+  const long long nnz = storedEntries(params, md);
+  return 3 * nnz <= aw.rowIdx.capacity && 3 * nnz <= aw.colVal.capacity &&
+         2 * nnz <= aw.colIdx.capacity;
+}
+
 void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw) {
-  // What the column file stores: numNonzeros entries, or more when the
-  // caller's areas reach further.
-  const int nnz = std::max(params.numNonzeros, md.colStart[md.n + 1] - 1);
-  const long long nnz3 = 3LL * nnz;
+  const int nnz = storedEntries(params, md);
   params.rowFileLen = static_cast<int>(std::min<long long>(2LL * nnz, INT_MAX));
-  if (nnz3 > aw.rowIdx.capacity || nnz3 > aw.colVal.capacity || 2LL * nnz > aw.colIdx.capacity)
-    return aggregatorSkipped(params, aw);
+  if (!aggregatorHasRoom(params, md, aw)) return aggregatorSkipped(params, aw);
 
   params.aggrEliminated = 0;
   aw.usedLen = std::min(aw.rowIdx.capacity, aw.colVal.capacity);

@@ -63,6 +63,9 @@ struct PassState {
   Vec1<int> colTouched, rowTouched;  // change stamps; rowTouched from entry n+1
   int stage = 0;
   int collections = 0;
+  // Columns with entries in other rows that the doubleton rows of the last
+  // pass left free for the substitution to take out.
+  int freedForSubstitution = 0;
   double tinyTol = 1e-15;
   int procMask = 0;
   int* resultCode = nullptr;

@@ -67,7 +67,10 @@ namespace {
 //               the previous links of the count buckets
 //   work19      rows: multiplier                work20  rows: rowFlag (int)
 //   work21      rows: actWork (m doubles)
-//   colCount    columns: redStart (the driver writes colCount after the loop)
+//   colCount    columns: redStart (the driver writes colCount after the loop);
+//               while the substitutions run and their records are settled:
+//               freedRow, the two-entry row of each column a doubleton row
+//               left free
 //   work10..13  rows: minInf (int), maxInf (int), minAct, maxAct of the
 //               free-column phase, as in a pass
 // Dependent rows, first in the aggregator pass (nothing of the substitutions
@@ -192,12 +195,19 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
         sendMessage(p, " ");
         sendMessage(p, "Process: presolv");
         md.rowVal = Vec1<double>(value + rf.base + 1);
+        ps.freedForSubstitution = 0;
         presolvePass(p, md, ps, act);
         filesBuilt = true;
         sendMessage(p, "Presolve done...");
         if (*ps.resultCode != 0) return;
         const long count = countRemoved(md);
-        if (r > 0 && count == removed) return;
+        // A pass whose doubleton rows only freed columns for the substitution
+        // is followed by it still, where it has room: left in the problem,
+        // such a column can meet a basis that no record maps back to the
+        // partner's own bounds.
+        const bool substitutionWaits = ps.freedForSubstitution > 0 && p.maxPasses > r + 1 &&
+                                       aggregatorHasRoom(p, md, aw);
+        if (r > 0 && count == removed && !substitutionWaits) return;
         removed = count;
       }
     }
@@ -474,6 +484,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.colIdx = {md.colIdx, colIdxCap};
   aw.rowEq = Vec1<int>(rowEq);
   aw.redStart = Vec1<int>(colCount);
+  aw.freedRow = aw.redStart;
   aw.bucketNext = ps.candList;
   aw.rowMark = ps.candList.offset(n);
   aw.cols.next = ps.candMark;

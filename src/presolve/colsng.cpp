@@ -13,7 +13,9 @@
 // Postsolve record: x_j and then row i in elimList, both with status -4. Both
 // row bound slots hold the chosen bound (0 and 0 for a free row with negligible
 // y) and rowShift[i] the chosen bound plus the old shift. In the two-entry case
-// boundCode[j] = 4*k + f, f = 1 when lo[k] and + 2 when up[k] came from x_j.
+// boundCode[j] = 4*k + f, f = 1 when lo[k] and + 2 when up[k] came from x_j; a
+// free x_j that a doubleton row left free through row i keeps the partner of
+// its record the same way.
 #include <cmath>
 
 #include "common/message.hpp"
@@ -116,6 +118,21 @@ Outcome moveBoundsToPartner(const PresolveParams& params, Model& md, const Activ
   return Outcome::substituted;
 }
 
+// A free column that a doubleton row left free (boundCode -(4k + f)) and that
+// leaves with that row, k the row's only other column: k may sit at a bound
+// that came from x_j, as after a transfer above, and the record becomes
+// 4k + f so that postsolve shares the basis between the two the same way.
+void keepFreedPartner(const PresolveParams& params, Model& md, int j, int i) {
+  const int code = -md.boundCode[j];
+  if (code <= 0) return;
+  const int first = md.rowBeg[i];
+  const int k = code / 4;
+  const double width = md.rowUp[i] - md.rowLo[i];
+  const bool equality = width < params.infBound && width <= (std::fabs(md.rowLo[i]) + 1) * params.fixTol;
+  if (equality && md.rowEnd[i] == first + 1 && (md.colIdx[first] == k || md.colIdx[first + 1] == k))
+    md.boundCode[j] = code;
+}
+
 // Holds row i at the bound that the dual value y prefers and adds that bound
 // to its shift. Returns false when the preferred side is infinite.
 bool pinRow(const PresolveParams& params, Model& md, const PassState& ps, int i, double y) {
@@ -176,6 +193,7 @@ void colsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       break;
     }
 
+    if (isFree) keepFreedPartner(params, md, j, i);
     recordRemoval(md, j, -4);
     detachEntries(params, j, md.columnFile(), md.rowFile(), md.rowShift, 0.0, false);
     ++colsRemoved;

@@ -23,7 +23,8 @@
 // can take it, but then neither x_j nor the row may stay basic, and only
 // simplex pivots would give a basis again. So such a row is left alone
 // unless the substitution runs and may take x_j (not a column kept out of
-// substitutions). An x_j with no other entry cannot be basic together with
+// substitutions); the driver runs it after this pass even when the pass
+// removed nothing else (ps.freedForSubstitution counts such columns). An x_j with no other entry cannot be basic together with
 // the row's slack, and postsolve hands its place to x_k.
 #include <cmath>
 
@@ -145,6 +146,7 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
     ps.savedLo[j] = -params.infValue;
     ps.savedUp[j] = params.infValue;
     if (moved != 0) md.boundCode[j] = -(4 * k + moved);
+    if (activeCount(md.colBeg, md.colEnd, j) > 1) ++ps.freedForSubstitution;
     ++freed;
   }
 

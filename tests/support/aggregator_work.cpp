@@ -18,6 +18,7 @@ qz::detail::AggregatorWork aggregatorWork(Workspace& ws, int procMask) {
   aw.colIdx = {Vec1<int>(ws.colIdx.data()), ws.colIdxCap};
   aw.rowEq = Vec1<int>(ws.rowEq.data());
   aw.redStart = Vec1<int>(ws.colCount.data());
+  aw.freedRow = aw.redStart;
   aw.bucketNext = Vec1<int>(ws.candList.data());
   aw.rowMark = aw.bucketNext.offset(n);
   aw.cols.next = Vec1<int>(ws.candMark.data());
