@@ -226,8 +226,19 @@ class BoundCheck {
     }
   }
 
+  // Whether an implied bound that crosses the column's other bound by `cross`
+  // makes row i unmeetable. The implied bound is the row's residual divided by
+  // the entry a, so with a small entry the rounding of the row's large terms
+  // (and the small errors of bounds derived before) grow by 1/|a|: a crossing
+  // beyond the column's tolerance may still leave the row within its own. The
+  // row is out of reach only when the crossing exceeds both; a smaller one
+  // is closed at the other bound.
+  bool crossesBeyondRow(int i, double a, double cross, double t) const {
+    return cross > t && std::fabs(a) * cross > (std::fabs(md_.rowShift[i]) + 1) * feasTol_;
+  }
+
   // Upper side of entry (k, a) of row i. Returns false when the implied bound
-  // lies below the column's lower bound.
+  // lies below the column's lower bound by more than the row can absorb.
   bool tightenUpper(int i, int k, double a) {
     double b;
     if (!impliedUpper(i, k, a, b)) return true;
@@ -236,7 +247,7 @@ class BoundCheck {
     const double implied = b;
     if (md_.colType[k] & 2) b = std::floor(b + t);
     ps_.upTightCount[k] += 1;
-    if (md_.lo[k] - b > t) return false;
+    if (crossesBeyondRow(i, a, md_.lo[k] - b, t)) return false;
     b = std::max(b, md_.lo[k]);
     install(k, 1, b);
     markRounded(k, kRoundedUpper, b < implied - t);
@@ -244,6 +255,7 @@ class BoundCheck {
     return true;
   }
 
+  // Lower side; false when the implied bound lies above the upper one.
   bool tightenLower(int i, int k, double a) {
     double b;
     if (!impliedLower(i, k, a, b)) return true;
@@ -252,7 +264,7 @@ class BoundCheck {
     const double implied = b;
     if (md_.colType[k] & 2) b = std::ceil(b - t);
     ps_.loTightCount[k] += 1;
-    if (b - md_.up[k] > t) return false;
+    if (crossesBeyondRow(i, a, b - md_.up[k], t)) return false;
     b = std::min(b, md_.up[k]);
     install(k, -1, b);
     markRounded(k, kRoundedLower, b > implied + t);

@@ -491,6 +491,54 @@ TEST(BoundCheckInfeasibility, CrossedColumnIsReportedWithTheCountsSoFar) {
             Lines{"BNDCHK:    1 columns,    0 bnds tightened"});
 }
 
+// A column with a small entry: 1e-6 x + y >= 1 + 1e-6 need, x in [0, 0.5],
+// y in [0, 1]. The row implies x >= need, crossing x's upper bound by
+// need - 0.5. A crossing far beyond x's tolerance but within the row's (the
+// row misses its side by 1e-6 times as much) is closed at x's bound; one that
+// leaves the row out of its own tolerance is still infeasible.
+struct SmallEntryCase {
+  std::string name;
+  double need;
+  int boundMode;
+  bool infeasible;
+};
+
+void PrintTo(const SmallEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class SmallEntryCrossing : public testing::TestWithParam<SmallEntryCase> {};
+
+TEST_P(SmallEntryCrossing, IsInfeasibleOnlyBeyondTheRowTolerance) {
+  const SmallEntryCase& c = GetParam();
+  Lp lp({{1e-6, 1}});
+  lp.row(1, 1 + 1e-6 * c.need, kInf).col(1, 0, 0.5).col(2, 0, 1).cost(1, 1).cost(2, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = c.boundMode});
+  if (c.infeasible) {
+    EXPECT_EQ(ws.resultCode, 4);
+    EXPECT_TRUE(ws.capture().has("Primal infeasibility detected in presolve"));
+    EXPECT_TRUE(ws.capture().has("Presolve process: Bound check"));
+    return;
+  }
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_FALSE(ws.capture().has("Primal infeasibility detected in presolve"));
+  EXPECT_EQ(ws.status(1), 0);
+  EXPECT_EQ(ws.rowStatus(1), 0);
+  if (c.boundMode < 2) {
+    EXPECT_EQ(ws.lo(1), 0.0);
+    EXPECT_EQ(ws.up(1), 0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmallEntryCrossing,
+    testing::Values(SmallEntryCase{"WithinTheRowKeep", 0.5000001, 0, false},
+                    SmallEntryCase{"WithinTheRowTighten", 0.5000001, 1, false},
+                    SmallEntryCase{"WithinTheRowRelax", 0.5000001, 2, false},
+                    SmallEntryCase{"BeyondTheRowKeep", 0.6, 0, true},
+                    SmallEntryCase{"BeyondTheRowTighten", 0.6, 1, true},
+                    SmallEntryCase{"BeyondTheRowRelax", 0.6, 2, true}),
+    [](const auto& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------
 // Limits of the propagation
 
