@@ -195,11 +195,41 @@ void rescaleColumn(PostsolveContext& c, int j, bool toOriginal) {
   }
 }
 
+// The forcing row that fixed column j at list position t: the row heads the
+// run of forced columns j belongs to. 0 when the list shows no such row.
+int forcingRowOf(const PostsolveContext& c, int t) {
+  for (int u = t - 1; u >= 1; --u) {
+    const int item = c.elimList[u];
+    if (item <= c.n) {
+      if (c.colStatus[item] != -5) return 0;
+    } else {
+      return item <= c.n + c.m && c.rowStatus[item - c.n] == -5 ? item - c.n : 0;
+    }
+  }
+  return 0;
+}
+
+// Whether column j, fixed by a forcing row, sits at its upper bound: the row
+// drove it there when sigma*a > 0 (sigma the sign of its up slot, a its entry
+// in the row). False when that row cannot be found.
+bool forcedToUpper(const PostsolveContext& c, int j) {
+  const int r = forcingRowOf(c, c.elimPos[j]);
+  return r != 0 && c.colUp[j] * c.entry(j, r) > 0;
+}
+
 // Column k, whose entries and cost are rho times those of column p, was merged
 // into p: x_p carried the sum x_p + rho*x_k. The term tau = rho*x_k goes to a
 // finite end of its range when it has one, else x_p goes where its own bounds
 // allow; the one that lands on a bound is nonbasic.
+//
+// When a forcing row fixed p later on, p's slots hold that record (the value
+// and the row's direction) and no longer the bounds of the sum; but the sum
+// sat at one of its ends, and so do both parts: the term at the same end of
+// its range, x_p at the same bound of its own. p keeps its record, and both
+// columns are nonbasic.
 void mergedColumn(PostsolveContext& c, int k, int p) {
+  const bool forced = c.colStatus[p] == -5;
+  const bool forcedUp = forced && forcedToUpper(c, p);
   const double rho = c.obj[k];
   const int u = c.boundCode[k];
   if (c.scaleOn) {
@@ -228,35 +258,41 @@ void mergedColumn(PostsolveContext& c, int k, int p) {
   const double X = c.xVal[p];
   double tau;
   int mode;  // 0: the term is at an end of its range, 1: x_p is at a bound, -1: neither
-  if (A > -inf) {
-    tau = A;
+  if (forced) {
+    tau = forcedUp ? B : A;
+    if (!finiteBound(c, tau)) tau = 0.0;
     mode = 0;
-  } else if (B < inf) {
-    tau = B;
-    mode = 0;
-  } else if (Lp <= -inf) {
-    if (Up < inf) {
+  } else {
+    if (A > -inf) {
+      tau = A;
+      mode = 0;
+    } else if (B < inf) {
+      tau = B;
+      mode = 0;
+    } else if (Lp <= -inf) {
+      if (Up < inf) {
+        tau = X - Up;
+        mode = 1;
+      } else {
+        tau = 0.0;
+        mode = -1;
+      }
+    } else {
+      tau = X - Lp;
+      mode = 1;
+    }
+    if (X - tau < Lp) {
+      tau = X - Lp;
+      mode = 1;
+    }
+    if (X - tau > Up) {
       tau = X - Up;
       mode = 1;
-    } else {
-      tau = 0.0;
-      mode = -1;
     }
-  } else {
-    tau = X - Lp;
-    mode = 1;
-  }
-  if (X - tau < Lp) {
-    tau = X - Lp;
-    mode = 1;
-  }
-  if (X - tau > Up) {
-    tau = X - Up;
-    mode = 1;
-  }
 
-  c.colLo[p] = Lp;
-  c.colUp[p] = Up;
+    c.colLo[p] = Lp;
+    c.colUp[p] = Up;
+  }
   double lo = rho >= 0 ? A : -B;
   double up = rho >= 0 ? B : -A;
   if (lo > -inf) lo /= std::fabs(rho);

@@ -13,7 +13,9 @@
 //   mergedLo[j], mergedUp[j] = the new bounds of k; lo[k], up[k] the same, in
 //     k's scaled units; savedLo[k], savedUp[k] cleared (k's bounds are no
 //     longer its own) and k marked in mergeTarget: postsolve splits k's value
-//     with these bounds, so they stay as they are.
+//     with these bounds, so they stay as they are. A forcing row may still
+//     fix k at one of them; its record replaces them, and postsolve then puts
+//     both parts at the end of their ranges that the row chose.
 // Everything of j is in the units of the original problem: its entries, cost
 // and bounds are unscaled and scale[j] = 1.
 #include <cmath>

@@ -1035,6 +1035,81 @@ INSTANTIATE_TEST_SUITE_P(
                    1, 0, 0, 3, 2, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A merged column that a forcing row fixed later: its slots hold that row's
+// record (the value and the row's direction), not the bounds of the sum. The
+// sum sat at one end of its range, and both parts sit at the same end of
+// theirs. Column 1 (entries rho times column 2's) merged into column 2; row 2
+// forced column 2 afterwards, row 3 left before the merge, row 1 stays (its
+// dual enters the reduced costs).
+struct ForcedMergeCase {
+  const char* name;
+  double rho;
+  double lo1, up1;  // column 1's own bounds
+  double lo2, up2;  // column 2's own bounds
+  double a2;        // column 2's entry in the forcing row
+  double sigma;     // the forcing row's direction
+  double x1, x2;    // expected
+};
+
+void PrintTo(const ForcedMergeCase& c, std::ostream* os) { *os << c.name; }
+
+class PostsolveForcedMergedColumns : public ::testing::TestWithParam<ForcedMergeCase> {};
+
+TEST_P(PostsolveForcedMergedColumns, BothPartsSitAtTheEndTheForcingRowChose) {
+  const ForcedMergeCase& c = GetParam();
+  const double termLo = c.rho > 0 ? c.rho * c.lo1 : c.rho * c.up1;
+  const double termUp = c.rho > 0 ? c.rho * c.up1 : c.rho * c.lo1;
+  const bool atUpper = c.sigma * c.a2 > 0;
+  const double X = atUpper ? termUp + c.up2 : termLo + c.lo2;
+  Records r(2, 3);
+  r.area(1, {{1, c.rho}, {2, c.rho * c.a2}, {3, 1.0}});
+  r.area(2, {{1, 1.0}, {2, c.a2}, {3, -1.0}});
+  r.colBounds(1, termLo, termUp).colBounds(2, X, c.sigma);
+  r.rowBounds(1, -kInf, 100).rowBounds(3, -kInf, 100);
+  if (c.sigma > 0)
+    r.rowBounds(2, c.a2 * X, kInf);
+  else
+    r.rowBounds(2, -kInf, c.a2 * X);
+  r.status(1) = -19 - 2;
+  r.obj(1) = c.rho;
+  r.status(2) = -5;
+  r.obj(2) = 2;
+  r.rowStatus(2) = -5;
+  r.rowStatus(3) = -5;
+  r.list({5, 1, 4, 2});
+  r.y(1) = 0.1;
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.x(1), c.x1);
+  EXPECT_DOUBLE_EQ(r.x(2), c.x2);
+  EXPECT_GE(r.x(1), c.lo1);
+  EXPECT_LE(r.x(1), c.up1);
+  EXPECT_GE(r.x(2), c.lo2);
+  EXPECT_LE(r.x(2), c.up2);
+  // Column 1 is nonbasic; column 2 and the forcing row share one basic
+  // position as the row's dual decided.
+  EXPECT_EQ(r.basis(1), 0);
+  EXPECT_EQ(r.basis(2) + r.rowBasis(2), 1);
+  EXPECT_DOUBLE_EQ(r.lo(1), c.lo1);
+  EXPECT_DOUBLE_EQ(r.up(1), c.up1);
+  EXPECT_DOUBLE_EQ(r.obj(1), c.rho * 2);
+  EXPECT_DOUBLE_EQ(r.d(1), c.rho * r.d(2));
+  EXPECT_DOUBLE_EQ(r.rowX(2), c.a2 * X);
+  EXPECT_DOUBLE_EQ(r.rowX(3), c.x1 - c.x2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveForcedMergedColumns,
+    ::testing::Values(
+        // x1 in [0, 3], x2 in [1, 5], rho 0.5: the sum in [1, 6.5].
+        ForcedMergeCase{"ForcedToTheUpperEnd", 0.5, 0, 3, 1, 5, 4, 1, 3, 5},
+        ForcedMergeCase{"ForcedToTheLowerEnd", 0.5, 0, 3, 1, 5, 4, -1, 0, 1},
+        ForcedMergeCase{"NegativeEntryForcedToTheUpperEnd", 0.5, 0, 3, 1, 5, -4, -1, 3, 5},
+        // x1 in [0, 1], rho -2: the term in [-2, 0], the sum in [-1, 5].
+        ForcedMergeCase{"NegativeRatioAtTheUpperEnd", -2, 0, 1, 1, 5, 4, 1, 0, 5},
+        ForcedMergeCase{"NegativeRatioAtTheLowerEnd", -2, 0, 1, 1, 5, 4, -1, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Rows that need nothing but their value.
 
