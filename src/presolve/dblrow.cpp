@@ -24,8 +24,9 @@
 // simplex pivots would give a basis again. So such a row is left alone
 // unless the substitution runs and may take x_j (not a column kept out of
 // substitutions); the driver runs it after this pass even when the pass
-// removed nothing else (ps.freedForSubstitution counts such columns). An x_j with no other entry cannot be basic together with
-// the row's slack, and postsolve hands its place to x_k.
+// removed nothing else (ps.freedForSubstitution counts such columns). An x_j
+// with no other entry cannot be basic together with the row's slack, and
+// postsolve hands its place to x_k.
 #include <cmath>
 
 #include "common/message.hpp"
