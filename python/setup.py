@@ -38,13 +38,18 @@ class CMakeBuild(build_ext):
     def build_extension(self, ext):
         build_dir = os.environ.get("QZ_CMAKE_BUILD_DIR")
         build_dir = Path(build_dir).resolve() if build_dir else HERE / "build" / "cmake"
-        configure = ["cmake", "-S", str(ROOT), "-B", str(build_dir), "-DQZ_BUILD_PYTHON=ON",
-                     f"-DPython_EXECUTABLE={sys.executable}"]
-        if not (build_dir / "CMakeCache.txt").exists():
-            configure += ["-DQZ_BUILD_TESTS=OFF", "-DQZ_BUILD_EXAMPLES=OFF",
-                          "-DCMAKE_BUILD_TYPE=Release"]
+        cache = build_dir / "CMakeCache.txt"
+        configured = cache.exists() and "QZ_BUILD_PYTHON:BOOL=ON" in cache.read_text()
+        if not configured:
+            # A tree of its own builds only what the module needs; a tree
+            # configured before keeps its options and its Python.
+            configure = ["cmake", "-S", str(ROOT), "-B", str(build_dir), "-DQZ_BUILD_PYTHON=ON",
+                         f"-DPython_EXECUTABLE={sys.executable}"]
+            if not cache.exists():
+                configure += ["-DQZ_BUILD_TESTS=OFF", "-DQZ_BUILD_EXAMPLES=OFF",
+                              "-DCMAKE_BUILD_TYPE=Release"]
+            subprocess.run(configure, check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
-        subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir), "--target", "qzpresolve_python",
                         "-j", jobs], check=True)
         target = Path(self.get_ext_fullpath(ext.name)).parent
