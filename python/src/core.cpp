@@ -63,6 +63,9 @@ qz::Sense senseOf(const std::string& sense) {
 qz::LP toLP(py::handle lp) {
   qz::LP out;
   py::object a = lp.attr("A");
+  // A matrix swapped in after the LP was made must still be by columns.
+  if (!py::hasattr(a, "format") || a.attr("format").cast<std::string>() != "csc")
+    throw std::invalid_argument("the LP's A is no scipy.sparse csc_matrix");
   const py::tuple shape = a.attr("shape");
   out.numRows = shape[0].cast<int>();
   out.numCols = shape[1].cast<int>();
@@ -423,10 +426,10 @@ PYBIND11_MODULE(_core, m) {
       .def("postsolve", &Presolved::postsolve)
       .def("save", &Presolved::save);
 
-  m.def("presolve", &presolve);
-  m.def("load", &load);
-  m.def("read_mps", &readMps);
-  m.def("check", &check);
+  m.def("presolve", &presolve, "presolve(lp, mask, bound_mode, scaling): presolves a checked LP.");
+  m.def("load", &load, "load(path): (Presolved, model name, row names, column names) of a state file.");
+  m.def("read_mps", &readMps, "read_mps(path): the parts of the LP of an MPS file.");
+  m.def("check", &check, "check(lp, sol, tol, row_names, col_names): the tool's check.");
 
   py::dict procedures;
   procedures["rowsng"] = static_cast<int>(QZ_PROC_ROWSNG);

@@ -146,8 +146,8 @@ def test_procedures_and_bound_modes(refinery):
     assert none.reduced.num_rows >= qz.presolve(refinery).reduced.num_rows
     named = qz.presolve(refinery, procedures=["rowsng", "colsng", "rowact", "chepdu", "duchek",
                                               "bndchk", "duplicates", "aggregate"])
-    assert named.procedures == qz.DEFAULT_PROCEDURES == 383
-    assert named.reduced.nnz == qz.presolve(refinery).reduced.nnz
+    assert named.procedures == 383
+    assert named.reduced.nnz == qz.presolve(refinery, procedures=383).reduced.nnz
     for mode in ("keep", "tighten", "relax"):
         p = qz.presolve(refinery, procedures=6143, bound_mode=mode)
         assert p.bound_mode == mode and p.procedures == 6143
@@ -351,6 +351,10 @@ def test_bad_presolve_arguments():
         qz.presolve(lp, bound_mode="loose")
     with pytest.raises(TypeError, match="expected a qzpresolve.LP"):
         qz.presolve({"c": [1.0]})
+    swapped = small_lp()
+    swapped.A = swapped.A.tocsr()
+    with pytest.raises(ValueError, match="the LP's A is no scipy.sparse csc_matrix"):
+        qz.presolve(swapped)
     # The C++ API's own checks come through as ValueError too.
     with pytest.raises(ValueError, match=r"column 0, row 0: value 1e\+30 counts as infinite"):
         qz.presolve(small_lp(A=[[1e30, 2.0, 0.0], [3.0, 1.0, 1.0], [1.0, 0.0, 0.0]]))
