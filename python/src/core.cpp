@@ -132,6 +132,14 @@ qz::BasisStatus statusOf(std::int8_t code, const char* what, std::size_t k) {
                               std::to_string(code) + ", not a basis status (0 to 3)");
 }
 
+std::vector<qz::BasisStatus> statusVector(py::handle h, const char* what) {
+  const std::vector<std::int8_t> codes = toVector<std::int8_t>(h, what);
+  std::vector<qz::BasisStatus> out;
+  out.reserve(codes.size());
+  for (std::size_t k = 0; k < codes.size(); ++k) out.push_back(statusOf(codes[k], what, k));
+  return out;
+}
+
 std::vector<std::int8_t> codes(const std::vector<qz::BasisStatus>& statuses) {
   std::vector<std::int8_t> out(statuses.size());
   for (std::size_t k = 0; k < statuses.size(); ++k) out[k] = codeOf(statuses[k]);
@@ -215,15 +223,11 @@ class Presolved {
         static_cast<int>(rs.rowDual.size()) != red.numRows)
       throw std::invalid_argument("the solution's sizes do not match the reduced LP");
     if (basisKnown) {
-      const std::vector<std::int8_t> cols = toVector<std::int8_t>(colIn, "col_status");
-      const std::vector<std::int8_t> rows = toVector<std::int8_t>(rowIn, "row_status");
-      if (static_cast<int>(cols.size()) != red.numCols ||
-          static_cast<int>(rows.size()) != red.numRows)
+      rs.colStatus = statusVector(colIn, "col_status");
+      rs.rowStatus = statusVector(rowIn, "row_status");
+      if (static_cast<int>(rs.colStatus.size()) != red.numCols ||
+          static_cast<int>(rs.rowStatus.size()) != red.numRows)
         throw std::invalid_argument("the basis's sizes do not match the reduced LP");
-      for (std::size_t k = 0; k < cols.size(); ++k)
-        rs.colStatus.push_back(statusOf(cols[k], "col_status", k));
-      for (std::size_t k = 0; k < rows.size(); ++k)
-        rs.rowStatus.push_back(statusOf(rows[k], "row_status", k));
     } else {
       rs.colStatus.assign(static_cast<std::size_t>(red.numCols), qz::BasisStatus::atLower);
       rs.rowStatus.assign(static_cast<std::size_t>(red.numRows), qz::BasisStatus::basic);
@@ -353,12 +357,8 @@ py::dict check(py::handle lp, py::handle sol, double tol, py::handle rowNames,
     s.reducedCost = l.cost;
   }
   if (basisKnown) {
-    const std::vector<std::int8_t> cols = toVector<std::int8_t>(colStatus, "col_status");
-    const std::vector<std::int8_t> rows = toVector<std::int8_t>(sol.attr("row_status"), "row_status");
-    for (std::size_t k = 0; k < cols.size(); ++k)
-      s.colStatus.push_back(statusOf(cols[k], "col_status", k));
-    for (std::size_t k = 0; k < rows.size(); ++k)
-      s.rowStatus.push_back(statusOf(rows[k], "row_status", k));
+    s.colStatus = statusVector(colStatus, "col_status");
+    s.rowStatus = statusVector(sol.attr("row_status"), "row_status");
   } else {
     s.colStatus.assign(s.x.size(), qz::BasisStatus::atLower);
     s.rowStatus.assign(s.rowActivity.size(), qz::BasisStatus::basic);
