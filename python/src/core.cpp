@@ -183,14 +183,15 @@ class Presolved {
 
   void presolve(const qz::LP& lp, qz::Options options) {
     presolver_.setOptions(std::move(options));
-    py::gil_scoped_release release;
-    presolver_.presolve(lp);
+    {
+      py::gil_scoped_release release;
+      presolver_.presolve(lp);
+    }
+    dropLog();
   }
 
   void restore(const std::string& saved) {
-    qz::Options o = presolver_.options();
-    o.log = nullptr;
-    presolver_.setOptions(std::move(o));
+    dropLog();
     presolver_.restoreState(saved);
   }
 
@@ -282,6 +283,14 @@ class Presolved {
   }
 
  private:
+  // Postsolve runs with the presolver's sink: without one, threads that
+  // postsolve with this object at once share nothing they write.
+  void dropLog() {
+    qz::Options o = presolver_.options();
+    o.log = nullptr;
+    presolver_.setOptions(std::move(o));
+  }
+
   qz::Presolver presolver_;
   std::vector<std::string> messages_;
 };

@@ -79,3 +79,15 @@ def test_threads_presolve_different_lps_at_once(refinery):
         assert q.messages == p.messages
         for attr in ("x", "row_activity", "y", "d"):
             np.testing.assert_array_equal(getattr(t, attr), getattr(s, attr))
+
+
+def test_threads_postsolve_with_one_presolved(refinery):
+    p = qz.presolve(tiled(refinery, 500))
+    red = p.reduced
+    answers = [(np.full(red.num_cols, 0.1 * k), np.linspace(-k, k, red.num_rows)) for k in range(8)]
+    alone = [p.postsolve(x, y) for x, y in answers]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda a: p.postsolve(*a), answers))
+    for s, t in zip(alone, together):
+        for attr in ("x", "row_activity", "y", "d"):
+            np.testing.assert_array_equal(getattr(t, attr), getattr(s, attr))
