@@ -244,10 +244,15 @@ def test_state_file_is_the_tools(tmp_path, refinery):
     assert qz.check(refinery, round_trip(refinery, q))
 
 
-def test_read_mps_errors(tmp_path):
+def test_read_mps(tmp_path, refinery):
+    fixtures = ROOT / "tools" / "qzpresolve" / "tests"
+    lp = qz.read_mps(fixtures / "integer.mps")
+    assert lp.name == "INTLP" and lp.col_names == ["X", "Y"] and lp.row_names == ["CAP", "BOTH"]
+    assert lp.integer.tolist() == [True, False] and refinery.integer is None
+    assert lp.col_upper.tolist() == [10.0, 4.0] and lp.row_upper.tolist() == [2.5, 10.0]
+    assert qz.read_mps(fixtures / "maximise.mps").sense == "max"
     with pytest.raises(FileNotFoundError):
         qz.read_mps(tmp_path / "missing.mps")
-    fixtures = ROOT / "tools" / "qzpresolve" / "tests"
     with pytest.raises(ValueError, match=r"bad_number\.mps: line 8: field 3 '2x5' is not a number$"):
         qz.read_mps(fixtures / "bad_number.mps")
     with pytest.raises(ValueError, match=r"crossed_bounds\.mps: column X: lower bound 3 above "

@@ -217,9 +217,11 @@ class LP:
         A = sp.csc_matrix((parts["data"], parts["indices"], parts["indptr"]),
                           shape=parts["shape"])
         integer = parts["integer"]
+        # No integer column: no flags, as for an LP made without them.
+        integer = None if integer is None or not integer.any() else integer.astype(bool)
         lp._set(A, parts["c"], parts["row_lower"], parts["row_upper"], parts["col_lower"],
                 parts["col_upper"], parts["sense"], float(parts["offset"]), col_names, row_names,
-                None if integer is None else integer.astype(bool), name)
+                integer, name)
         return lp
 
     @property
