@@ -50,6 +50,9 @@ def test_round_trip(path, config, models):
         sol = p.postsolve(res.x, y)
         # The reduced LP's offset carries everything presolve took out.
         assert relative(objective_of(red, res), sol.objective) <= TOL
+        # The values alone map to the same values.
+        values = p.postsolve(res.x)
+        assert values.y is None and np.array_equal(values.x, sol.x)
     assert not sol.basis_known and sol.col_status is None
     result = qz.check(lp, sol)
     assert result, result.summary
