@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "scratch.hpp"
+#include "atomic_file.hpp"
 #include "solution_file.hpp"
 #include "state_file.hpp"
 
