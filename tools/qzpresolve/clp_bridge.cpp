@@ -67,6 +67,17 @@ class CaptureHandler : public CoinMessageHandler {
     }
     return 0;
   }
+  // The file had a line inserted before line `from` of CoinMpsIO's count:
+  // the faults from there on get the file's line numbers.
+  void shiftLinesFrom(int from) {
+    for (Fault& f : faults_) {
+      if (f.line < from) continue;
+      const std::string was = "line " + std::to_string(f.line);
+      --f.line;
+      if (const std::size_t at = f.text.find(was); at != std::string::npos)
+        f.text.replace(at, was.size(), "line " + std::to_string(f.line));
+    }
+  }
   // The first warning or error, empty when there was none.
   std::string first() const { return faults_.empty() ? std::string() : faults_.front().text; }
   int count() const { return count_; }
@@ -418,7 +429,9 @@ MpsModel readMps(const std::string& path) {
   // A section CoinMpsIO stops at or reads past is the real fault of the file.
   if (!scan.refused.empty()) throw std::runtime_error(path + ": " + scan.refused);
   if (!scan.fault.empty()) throw std::runtime_error(path + ": " + scan.fault);
+  if (scan.rhsInsertedBefore > 0) handler.shiftLinesFrom(scan.rhsInsertedBefore + 1);
   MpsModel model;
+  model.warnings = scan.warnings;
   if (rc != 0) {
     // The model is read when every error CoinMpsIO counted is a crossed
     // bound pair; otherwise the first other fault is reported. CoinMpsIO's
@@ -475,6 +488,13 @@ MpsModel readMps(const std::string& path) {
     model.rowNames.emplace_back(io.rowName(i));
   }
   lp.objOffset = -io.objectiveOffset();
+  for (const MpsScan::NegativeUpper& up : scan.negativeUppers) {
+    const int j = io.columnIndex(up.column.c_str());
+    if (j >= 0 && lp.colLower[j] == -kInf)
+      model.warnings.push_back("column " + up.column + ": UP bound " + up.value +
+                               " and no lower bound: the lower bound is taken as -infinity, "
+                               "not 0 (line " + std::to_string(up.line) + ")");
+  }
   return model;
 }
 
