@@ -643,6 +643,7 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
     } else if (second != res.status) {
       res.dispute = std::string("dual simplex: ") + toString(res.status) +
                     ", primal simplex from scratch: " + toString(second);
+      res.firstVerdict = res.status;
       if (second == SolveStatus::optimal) {
         res.alternative = solutionOf(again, n, m);
         res.alternativeObjective = objectiveOf(lp, res.alternative->x);

@@ -72,8 +72,10 @@ struct SolveResult {
   std::string dispute;
   // For a failed result CLP was not run on: why (a cost CLP cannot take).
   std::string failure;
-  // For a disputed result whose second run found an optimum: that run's
-  // solution and objective (the caller may verify it against its model).
+  // For a disputed result: the first run's verdict, and when the second run
+  // found an optimum, that run's solution and objective (the caller may
+  // verify it against its model).
+  SolveStatus firstVerdict = SolveStatus::failed;
   std::optional<qz::ReducedSolution> alternative;
   double alternativeObjective = 0.0;
 };

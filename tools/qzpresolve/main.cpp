@@ -923,13 +923,20 @@ int runPresolveOrSolve(const Args& a, Report& report) {
     report.say("solve", "stopped" + after);
     throw qzclp::Interrupted(qzclp::interruptSignal());
   }
+  // A verdict of infeasible is refuted by an optimum of the other run that
+  // verifies against the model. One of unbounded is not: a ray whose slope
+  // is within the check's tolerance lets a vertex pass the check.
   const bool verifiable = solved.status == qzclp::SolveStatus::optimal ||
-                          (solved.status == qzclp::SolveStatus::disputed && solved.alternative);
+                          (solved.status == qzclp::SolveStatus::disputed && solved.alternative &&
+                           solved.firstVerdict == qzclp::SolveStatus::infeasible);
   if (!verifiable) {
     // No objective: an infeasible or unbounded LP has none worth printing.
     report.say("solve", std::string(qzclp::toString(solved.status)) + after);
     if (solved.status == qzclp::SolveStatus::disputed)
       report.say("solve", "CLP runs disagree: " + solved.dispute);
+    if (solved.status == qzclp::SolveStatus::disputed && solved.alternative)
+      report.say("solve", "an optimum does not refute an unbounded verdict within the check's "
+                          "tolerance: no verdict");
     if (!solved.failure.empty()) report.say("solve", "the reduced model's " + solved.failure);
     if (solved.status == qzclp::SolveStatus::unbounded) {
       report.say("solve", "dual infeasible: infeasible or unbounded");
