@@ -291,14 +291,6 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
   return res;
 }
 
-// "column 3 (X)": an item by its 1-based number, with its name when known.
-std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
-  std::string text = std::string(kind) + " " + std::to_string(index + 1);
-  if (names != nullptr && index < static_cast<int>(names->size()))
-    text += " (" + (*names)[index] + ")";
-  return text;
-}
-
 // CLP asserts that every cost it loads is below 1e25 in magnitude (and the
 // process aborts): such an LP is not handed to it. Empty when lp has none.
 std::string costClpRefuses(const qz::LP& lp, const std::vector<std::string>* colNames = nullptr) {
@@ -410,6 +402,13 @@ void track(double value, double& worst, std::string& where, const std::string& i
 }
 
 }  // namespace
+
+std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
+  std::string text = std::string(kind) + " " + std::to_string(index + 1);
+  if (names != nullptr && index >= 0 && index < static_cast<int>(names->size()))
+    text += " (" + (*names)[index] + ")";
+  return text;
+}
 
 MpsModel readMps(const std::string& path) {
   std::error_code ec;

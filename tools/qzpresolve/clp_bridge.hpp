@@ -28,6 +28,10 @@ struct MpsModel {
   std::vector<std::string> warnings;
 };
 
+// "column 3 (X)": an item of an LP by its 1-based number, with its name when
+// names has it. index is 0-based.
+std::string itemName(const char* kind, int index, const std::vector<std::string>* names = nullptr);
+
 // Reads a fixed or free MPS file, gzipped or not, with its OBJSENSE section.
 // CoinMpsIO's messages are caught, not printed. A missing or malformed file,
 // and a model with a quadratic, conic or SOS section, throws

@@ -299,7 +299,7 @@ Args parseArgs(int argc, char** argv) {
     const auto [at, fresh] = given.emplace(key, std::make_pair(arg, value));
     if (fresh) return;
     const auto& [first, firstValue] = at->second;
-    if (firstValue.empty() && value.empty() && first == arg) return;  // a flag said twice
+    if (firstValue == value && (first == arg || !value.empty())) return;  // said again alike
     throw UsageError(arg + (value.empty() ? "" : " " + value) + " conflicts with " + first +
                      (firstValue.empty() ? "" : " " + firstValue));
   };
@@ -555,13 +555,6 @@ void printSolution(const qzclp::MpsModel& model, const qz::Solution& s) {
   table.print();
 }
 
-// "row 3 (R3)": an item by its 1-based number and its name.
-std::string itemLabel(const char* kind, int index, const std::vector<std::string>& names) {
-  std::string text = std::string(kind) + " " + std::to_string(index + 1);
-  if (index >= 0 && index < static_cast<int>(names.size())) text += " (" + names[index] + ")";
-  return text;
-}
-
 // The C++ API names an item of the LP it refuses 0-based at the start of
 // its message ("column 3: cost is not finite"): the same by number and name.
 std::string withItemNamed(const std::string& message, const std::vector<std::string>& rowNames,
@@ -574,7 +567,7 @@ std::string withItemNamed(const std::string& message, const std::vector<std::str
     if (end == length || end >= message.size() || message[end] != ':') continue;
     const int index = std::atoi(message.c_str() + length);
     const bool row = kind[0] == 'r';
-    return itemLabel(row ? "row" : "column", index, row ? rowNames : colNames) +
+    return qzclp::itemName(row ? "row" : "column", index, row ? &rowNames : &colNames) +
            message.substr(end);
   }
   return message;
@@ -620,6 +613,7 @@ qz::Options withLog(const Args& a) {
 qzclp::MpsModel readModel(const Args& a, Report& report, Clock& clock) {
   qzclp::MpsModel model = qzclp::readMps(a.model);
   report.time("read", clock.lap());
+  qzclp::stopIfInterrupted();
   if (a.sense) model.lp.sense = *a.sense;
   const long integers = std::count_if(model.lp.integer.begin(), model.lp.integer.end(),
                                       [](char flag) { return flag != 0; });
@@ -707,8 +701,8 @@ int presolveVerdict(const qz::Presolver& presolver, const qzclp::MpsModel& model
   const qz::Outcome outcome = presolver.outcome();
   std::string at;
   if (const auto item = presolver.faultItem()) {
-    at = " at " + itemLabel(item->isRow ? "row" : "column", item->index,
-                            item->isRow ? model.rowNames : model.colNames);
+    at = " at " + qzclp::itemName(item->isRow ? "row" : "column", item->index,
+                                  item->isRow ? &model.rowNames : &model.colNames);
     report["fault"] = Json{{"kind", item->isRow ? "row" : "column"},
                            {"number", item->index + 1},
                            {"name", (item->isRow ? model.rowNames : model.colNames)[item->index]}};
@@ -856,7 +850,6 @@ void writeFullSolution(const std::string& path, const qzclp::SolutionLayout& lay
 int runPresolveOrSolve(const Args& a, Report& report) {
   Clock clock;
   qzclp::MpsModel model = readModel(a, report, clock);
-  qzclp::stopIfInterrupted();
   qz::Presolver presolver(withLog(a));
   clock.lap();
   qz::Outcome outcome;
