@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -250,6 +251,15 @@ class QZ_CPP_API Presolver {
 
   Outcome presolve(const LP& lp);
   Outcome outcome() const;
+
+  // After Outcome::infeasible or Outcome::unbounded: the column or row of the
+  // original LP (0-based) at which presolve proved it, the item the library
+  // marks with status 3. Empty when it marked none, and for other outcomes.
+  struct FaultItem {
+    bool isRow = false;
+    int index = -1;
+  };
+  std::optional<FaultItem> faultItem() const;
 
   // The reduced LP (valid for Outcome::reduced and Outcome::empty): only the
   // rows and columns still in the problem, in their original order, with row

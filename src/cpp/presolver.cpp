@@ -2,6 +2,7 @@
 // qzpresolve.h, written once. Inside this file the library's arrays are
 // 1-based; each std::vector below holds entry 1 at index 0 and is handed to
 // the library as data().
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -183,6 +184,15 @@ Presolver& Presolver::operator=(Presolver&&) noexcept = default;
 const Options& Presolver::options() const { return state_->options; }
 void Presolver::setOptions(Options options) { state_->options = std::move(options); }
 Outcome Presolver::outcome() const { return state_->outcome; }
+
+std::optional<Presolver::FaultItem> Presolver::faultItem() const {
+  const State& s = *state_;
+  if (s.outcome != Outcome::infeasible && s.outcome != Outcome::unbounded) return std::nullopt;
+  const int items = std::min<int>(s.n + s.m, static_cast<int>(s.status.size()));
+  for (int k = 0; k < items; ++k)
+    if (s.status[k] == 3) return FaultItem{k >= s.n, k >= s.n ? k - s.n : k};
+  return std::nullopt;
+}
 const LP& Presolver::reduced() const { return state_->reduced; }
 const LP& Presolver::original() const { return state_->original; }
 const std::vector<int>& Presolver::originalRows() const { return state_->originalRows; }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "scratch.hpp"
+#include "atomic_file.hpp"
 #include "solution_file.hpp"
 #include "state_file.hpp"
 
@@ -348,6 +349,22 @@ TEST_F(SolutionFiles, TextSolutionByNameInAnyOrder) {
   EXPECT_EQ(s.colValue, (std::vector<double>{1, 0}));
   EXPECT_EQ(s.rowDual, (std::vector<double>{1, 0, 0}));
   EXPECT_EQ(s.rowStatus[0], qz::BasisStatus::atLower);
+}
+
+// The basis line is optional and its default is "known": a file without it
+// keeps every status it lists, at a lower or an upper bound, basic or
+// between its bounds.
+TEST_F(SolutionFiles, TextSolutionWithoutBasisLineKeepsItsStatuses) {
+  const qzclp::SolutionData s = read(
+      "qzpresolve solution 1\nstatus optimal\n"
+      "column X 1 0 basic\ncolumn Y 0 1 upper\ncolumn K 1 5 superbasic\n"
+      "row R1 1 1 lower\nrow FREE 1 0 superbasic\nrow R2 0 0 upper\n");
+  EXPECT_TRUE(s.basisKnown);
+  EXPECT_EQ(s.colStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::basic,
+                                                        qz::BasisStatus::atUpper}));
+  EXPECT_EQ(s.rowStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::atLower,
+                                                        qz::BasisStatus::superbasic,
+                                                        qz::BasisStatus::atUpper}));
 }
 
 TEST_F(SolutionFiles, TextWriterRefusesANameWithBlanks) {

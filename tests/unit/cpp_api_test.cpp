@@ -8,6 +8,7 @@
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +206,34 @@ TEST(CppApiOutcome, EachKindOfLPGetsItsOutcome) {
     qz::Presolver presolver;
     EXPECT_EQ(presolver.presolve(c.lp), c.expected) << c.name;
     EXPECT_EQ(presolver.outcome(), c.expected) << c.name;
+  }
+}
+
+// An infeasible or dual infeasible verdict names the item the library
+// marked (0-based); other outcomes name none.
+TEST(CppApiOutcome, TheItemAtFaultIsNamed) {
+  struct Case {
+    const char* name;
+    qz::LP lp;
+    std::optional<std::pair<bool, int>> fault;  // (row?, index)
+  };
+  const std::vector<Case> cases = {
+      {"crossed bounds of column 1", makeLP({{1, 0, 1, {{0, 1}}}, {1, 2, 1, {{0, 1}}}}, {{0, 1}}),
+       std::pair(false, 1)},
+      {"crossed bounds of row 0", makeLP({{1, 0, 1, {{0, 1}}}, {1, 0, 1, {{0, 1}}}}, {{3, 2}}),
+       std::pair(true, 0)},
+      {"unbounded singleton", makeLP({{1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}}),
+       std::pair(false, 0)},
+      {"dense 3x3", validLP(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    qz::Presolver presolver;
+    presolver.presolve(c.lp);
+    const auto item = presolver.faultItem();
+    ASSERT_EQ(item.has_value(), c.fault.has_value()) << c.name;
+    if (!item) continue;
+    EXPECT_EQ(item->isRow, c.fault->first) << c.name;
+    EXPECT_EQ(item->index, c.fault->second) << c.name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <CoinMpsIO.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,10 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 
+#include "atomic_file.hpp"
+#include "interrupt.hpp"
 #include "mps_scan.hpp"
 
 namespace qzclp {
@@ -62,6 +66,17 @@ class CaptureHandler : public CoinMessageHandler {
                          numberStringFields() > 0 ? stringValue(0) : std::string()});
     }
     return 0;
+  }
+  // The file had a line inserted before line `from` of CoinMpsIO's count:
+  // the faults from there on get the file's line numbers.
+  void shiftLinesFrom(int from) {
+    for (Fault& f : faults_) {
+      if (f.line < from) continue;
+      const std::string was = "line " + std::to_string(f.line);
+      --f.line;
+      if (const std::size_t at = f.text.find(was); at != std::string::npos)
+        f.text.replace(at, was.size(), "line " + std::to_string(f.line));
+    }
   }
   // The first warning or error, empty when there was none.
   std::string first() const { return faults_.empty() ? std::string() : faults_.front().text; }
@@ -139,6 +154,46 @@ class TemporaryFile {
 
  private:
   std::string path_;
+};
+
+// text in the gzip format, as gzip and every MPS reader with zlib read it.
+std::string gzipped(const std::string& text, const std::string& path) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw cannotWrite(path, "zlib cannot start");
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw cannotWrite(path, "zlib failed");
+  return out;
+}
+
+// CoinUtils prints some of its complaints with printf, past its message
+// handler: while it reads, stdout goes to stderr, so that stdout holds only
+// what the tool says (one JSON object with --json).
+class StdoutToStderr {
+ public:
+  StdoutToStderr() {
+    std::fflush(stdout);
+    saved_ = ::dup(1);
+    if (saved_ >= 0) ::dup2(2, 1);
+  }
+  ~StdoutToStderr() {
+    std::fflush(stdout);
+    if (saved_ < 0) return;
+    ::dup2(saved_, 1);
+    ::close(saved_);
+  }
+  StdoutToStderr(const StdoutToStderr&) = delete;
+  StdoutToStderr& operator=(const StdoutToStderr&) = delete;
+
+ private:
+  int saved_ = -1;
 };
 
 double fromCoin(double v, double infinity) {
@@ -238,15 +293,14 @@ SolveResult solveWithoutCLP(const qz::LP& lp) {
 
 // CLP asserts that every cost it loads is below 1e25 in magnitude (and the
 // process aborts): such an LP is not handed to it. Empty when lp has none.
-std::string costClpRefuses(const qz::LP& lp) {
+std::string costClpRefuses(const qz::LP& lp, const std::vector<std::string>* colNames = nullptr) {
   constexpr double kClpCostLimit = 1e25;
   for (int j = 0; j < lp.numCols; ++j) {
     if (std::fabs(lp.cost[j]) < kClpCostLimit) continue;
-    char text[128];
-    std::snprintf(text, sizeof text,
-                  "cost %g of column %d: CLP takes no cost of magnitude 1e25 or more", lp.cost[j],
-                  j);
-    return text;
+    char text[64];
+    std::snprintf(text, sizeof text, "cost %g of ", lp.cost[j]);
+    return text + itemName("column", j, colNames) +
+           ": CLP takes no cost of magnitude 1e25 or more";
   }
   return {};
 }
@@ -269,28 +323,29 @@ SolveStatus verdictOf(const ClpSimplex& model) {
   }
 }
 
-// The second opinion on an infeasible or unbounded verdict: primal simplex on
-// a fresh copy of the LP from CLP's own start, nothing taken from the first run.
-SolveStatus primalFromScratch(const qz::LP& lp, ClpEventHandler* progress) {
-  ClpSimplex model;
-  loadInto(model, lp);
-  if (progress != nullptr) model.passInEventHandler(progress);
-  model.primal();
-  return verdictOf(model);
-}
-
 // CLP's progress on stderr, one line whenever the interval has passed since
 // the last line (or since the solve started): the iteration, the objective
-// and the sums of the primal and dual infeasibilities.
+// and the sums of the primal and dual infeasibilities. Below 0: no lines.
+// It also stops CLP when the run was asked to stop (interrupt.hpp), and
+// counts the iterations of every run it watches, which CLP's own count
+// forgets when a time limit stops it.
 class ProgressLog : public ClpEventHandler {
  public:
-  explicit ProgressLog(double interval)
-      : interval_(interval), start_(std::chrono::steady_clock::now()), last_(start_) {}
+  // CLP works with a copy of the handler: the count lives in *iterations.
+  ProgressLog(double interval, int* iterations)
+      : interval_(interval),
+        start_(std::chrono::steady_clock::now()),
+        last_(start_),
+        iterations_(iterations) {}
   ProgressLog(const ProgressLog&) = default;
   ClpEventHandler* clone() const override { return new ProgressLog(*this); }
 
   int event(Event which) override {
     if (which != endOfIteration || model_ == nullptr) return -1;
+    *iterations_ = std::max(*iterations_, model_->numberIterations());
+    // CLP ends the solve with status 5 ("stopped by event handler").
+    if (interruptSignal() != 0) return 5;
+    if (interval_ < 0) return -1;
     const auto now = std::chrono::steady_clock::now();
     if (std::chrono::duration<double>(now - last_).count() < interval_) return -1;
     last_ = now;
@@ -304,16 +359,39 @@ class ProgressLog : public ClpEventHandler {
     return -1;
   }
 
+
  private:
   double interval_;
   std::chrono::steady_clock::time_point start_, last_;
+  int* iterations_;
 };
 
-std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
-  std::string text = std::string(kind) + " " + std::to_string(index);
-  if (names != nullptr && index < static_cast<int>(names->size()))
-    text += " (" + (*names)[index] + ")";
-  return text;
+// The iterations of a run that has ended: CLP's count, or the count the
+// handler saw when CLP's own was reset; the handler's count starts again.
+int endRun(const ClpSimplex& model, int& seen) {
+  const int n = std::max(model.numberIterations(), seen);
+  seen = 0;
+  return n;
+}
+
+// The status of a run that has ended.
+SolveStatus verdictAfter(const ClpSimplex& model, double timeLimit) {
+  if (interruptSignal() != 0) return SolveStatus::interrupted;
+  if (timeLimit > 0 && model.status() == 3) return SolveStatus::stopped;
+  return verdictOf(model);
+}
+
+// The solution CLP's model holds, in the LP's sense.
+qz::ReducedSolution solutionOf(const ClpSimplex& model, int n, int m) {
+  qz::ReducedSolution s;
+  s.x.assign(model.getColSolution(), model.getColSolution() + n);
+  s.reducedCost.assign(model.getReducedCost(), model.getReducedCost() + n);
+  s.rowDual.assign(model.getRowPrice(), model.getRowPrice() + m);
+  s.colStatus.resize(n);
+  s.rowStatus.resize(m);
+  for (int j = 0; j < n; ++j) s.colStatus[j] = fromClp(model.getColumnStatus(j), s.reducedCost[j]);
+  for (int i = 0; i < m; ++i) s.rowStatus[i] = fromClp(model.getRowStatus(i), s.rowDual[i]);
+  return s;
 }
 
 void track(double value, double& worst, std::string& where, const std::string& item) {
@@ -325,6 +403,13 @@ void track(double value, double& worst, std::string& where, const std::string& i
 
 }  // namespace
 
+std::string itemName(const char* kind, int index, const std::vector<std::string>* names) {
+  std::string text = std::string(kind) + " " + std::to_string(index + 1);
+  if (names != nullptr && index >= 0 && index < static_cast<int>(names->size()))
+    text += " (" + (*names)[index] + ")";
+  return text;
+}
+
 MpsModel readMps(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) throw std::runtime_error(path + ": no such file");
@@ -335,6 +420,7 @@ MpsModel readMps(const std::string& path) {
   MpsScan scan;
   int rc = 0;
   try {
+    const StdoutToStderr keepStdoutClean;
     rc = io.readScanned(path, scan);
   } catch (const CoinError& e) {
     throw std::runtime_error(path + ": cannot read the file (" + e.message() + ")");
@@ -342,7 +428,9 @@ MpsModel readMps(const std::string& path) {
   // A section CoinMpsIO stops at or reads past is the real fault of the file.
   if (!scan.refused.empty()) throw std::runtime_error(path + ": " + scan.refused);
   if (!scan.fault.empty()) throw std::runtime_error(path + ": " + scan.fault);
+  if (scan.rhsInsertedBefore > 0) handler.shiftLinesFrom(scan.rhsInsertedBefore + 1);
   MpsModel model;
+  model.warnings = scan.warnings;
   if (rc != 0) {
     // The model is read when every error CoinMpsIO counted is a crossed
     // bound pair; otherwise the first other fault is reported. CoinMpsIO's
@@ -399,6 +487,13 @@ MpsModel readMps(const std::string& path) {
     model.rowNames.emplace_back(io.rowName(i));
   }
   lp.objOffset = -io.objectiveOffset();
+  for (const MpsScan::NegativeUpper& up : scan.negativeUppers) {
+    const int j = io.columnIndex(up.column.c_str());
+    if (j >= 0 && lp.colLower[j] == -kInf)
+      model.warnings.push_back("column " + up.column + ": UP bound " + up.value +
+                               " and no lower bound: the lower bound is taken as -infinity, "
+                               "not 0 (line " + std::to_string(up.line) + ")");
+  }
   return model;
 }
 
@@ -440,45 +535,32 @@ void writeMps(const std::string& path, const qz::LP& model, const std::string& n
   io.setObjectiveOffset(-lp.objOffset);
   io.setProblemName(name.c_str());
   const bool gzip = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
-  const auto cannotWrite = [&path](const std::string& why) {
-    return std::runtime_error(path + ": cannot write the file (" + why + ")");
-  };
-  auto written = [&](int rc) {
-    if (rc != 0) throw cannotWrite(handler.first().empty() ? "CoinMpsIO failed" : handler.first());
-  };
-  try {
-    if (lp.sense == qz::Sense::minimise || !options.objsenseSection) {
-      // writeMps appends ".gz" itself.
-      errno = 0;
-      written(io.writeMps(gzip ? path.substr(0, path.size() - 3).c_str() : path.c_str(),
-                          gzip ? 1 : 0, 1));
-      return;
-    }
-    // CoinMpsIO writes no OBJSENSE section: the model goes to a temporary
-    // file first and is copied to path with the section after its NAME line.
-    const TemporaryFile plain;
-    written(io.writeMps(plain.path().c_str(), 0, 1));
-    errno = 0;
-    std::unique_ptr<CoinFileOutput> out(CoinFileOutput::create(
-        path, gzip ? CoinFileOutput::COMPRESS_GZIP : CoinFileOutput::COMPRESS_NONE));
-    std::ifstream in(plain.path());
-    std::string line;
-    bool sensePut = false;
-    while (std::getline(in, line)) {
-      line += '\n';
-      bool ok = out->puts(line.c_str());
-      if (!sensePut && line.rfind("NAME", 0) == 0) {
-        ok = ok && out->puts("OBJSENSE\n    MAX\n");
-        sensePut = true;
-      }
-      if (!ok) throw cannotWrite("write error");
-    }
-    if (!sensePut) throw cannotWrite("CoinMpsIO wrote no NAME line");
-  } catch (const CoinError& e) {
-    // CoinUtils throws when it cannot open the file; errno says why.
-    const int error = errno;
-    throw cannotWrite(error != 0 ? std::strerror(error) : e.message());
+  // CoinMpsIO checks none of its writes: it writes into a temporary file of
+  // the system, which is read back whole (a file cut off by a full disk has
+  // no ENDATA line at its end) and written to path with checked writes,
+  // through a temporary file beside it.
+  const TemporaryFile plain;
+  if (io.writeMps(plain.path().c_str(), 0, 1) != 0)
+    throw cannotWrite(path, handler.first().empty() ? "CoinMpsIO failed" : handler.first());
+  std::string text;
+  {
+    std::ifstream in(plain.path(), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw cannotWrite(path, "cannot read back the MPS writer's temporary file");
   }
+  constexpr std::string_view kEnd = "ENDATA\n";
+  if (text.size() < kEnd.size() || text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+    throw cannotWrite(path, "the MPS writer's temporary file in " +
+                                std::filesystem::temp_directory_path().string() +
+                                " is cut off: is that disk full?");
+  if (lp.sense == qz::Sense::maximise && options.objsenseSection) {
+    // CoinMpsIO writes no OBJSENSE section: it goes after the NAME line.
+    const std::size_t name = text.rfind("NAME", 0) == 0 ? 0 : text.find("\nNAME");
+    const std::size_t lineEnd = name == std::string::npos ? name : text.find('\n', name + 1);
+    if (lineEnd == std::string::npos) throw cannotWrite(path, "CoinMpsIO wrote no NAME line");
+    text.insert(lineEnd + 1, "OBJSENSE\n    MAX\n");
+  }
+  writeFileAtomically(path, gzip ? gzipped(text, path) : text);
 }
 
 const char* toString(SolveStatus status) {
@@ -489,6 +571,7 @@ const char* toString(SolveStatus status) {
     case SolveStatus::failed: return "failed";
     case SolveStatus::disputed: return "disputed";
     case SolveStatus::stopped: return "stopped at the time limit";
+    case SolveStatus::interrupted: return "interrupted";
   }
   return "unknown";
 }
@@ -497,7 +580,7 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
                   const std::vector<qz::BasisStatus>* startRows, const SolveOptions& options) {
   const int n = lp.numCols, m = lp.numRows;
   if (n == 0 || m == 0) return solveWithoutCLP(lp);
-  if (std::string refused = costClpRefuses(lp); !refused.empty()) {
+  if (std::string refused = costClpRefuses(lp, options.colNames); !refused.empty()) {
     SolveResult res;
     res.failure = std::move(refused);
     return res;
@@ -510,10 +593,11 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return std::max(1e-3, options.timeLimit - spent);
   };
-  ProgressLog progress(options.progressSeconds);
+  int seen = 0;
+  ProgressLog progress(options.progressSeconds, &seen);
   ClpSimplex model;
   loadInto(model, lp);
-  if (options.progressSeconds >= 0) model.passInEventHandler(&progress);
+  model.passInEventHandler(&progress);
   if (options.timeLimit > 0) model.setMaximumSeconds(secondsLeft());
   if (startCols != nullptr && startRows != nullptr && static_cast<int>(startCols->size()) == n &&
       static_cast<int>(startRows->size()) == m) {
@@ -527,40 +611,45 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
     for (int i = 0; i < m; ++i)
       model.setRowStatus(i, toClp((*startRows)[i], lp.rowLower[i], lp.rowUpper[i]));
   }
+  SolveResult res;
   model.dual();
-  int iterations = model.numberIterations();
-  bool timedOut = options.timeLimit > 0 && model.status() == 3;
+  res.iterations = endRun(model, seen);
+  res.status = verdictAfter(model, options.timeLimit);
   // A primal pass from the final basis on the unscaled problem removes the
   // small violations the scaled solve leaves on hard models.
-  if (!timedOut && (model.status() == 0 || model.status() == 3 || model.status() == 4)) {
+  if (res.status != SolveStatus::stopped && res.status != SolveStatus::interrupted &&
+      (model.status() == 0 || model.status() == 3 || model.status() == 4)) {
     model.scaling(0);
     if (options.timeLimit > 0) model.setMaximumSeconds(secondsLeft());
     model.primal();
-    iterations += model.numberIterations();
-    timedOut = options.timeLimit > 0 && model.status() == 3;
+    res.iterations += endRun(model, seen);
+    res.status = verdictAfter(model, options.timeLimit);
   }
-
-  SolveResult res;
-  res.iterations = iterations;
-  res.status = timedOut ? SolveStatus::stopped : verdictOf(model);
+  res.solution = solutionOf(model, n, m);
+  res.objective = objectiveOf(lp, res.solution.x);
   if (res.status == SolveStatus::infeasible || res.status == SolveStatus::unbounded) {
-    const SolveStatus second =
-        primalFromScratch(lp, options.progressSeconds >= 0 ? &progress : nullptr);
-    if (second != res.status) {
+    // The second opinion: primal simplex on a fresh copy of the LP from
+    // CLP's own start, nothing taken from the first run.
+    ClpSimplex again;
+    loadInto(again, lp);
+    again.passInEventHandler(&progress);
+    if (options.timeLimit > 0) again.setMaximumSeconds(secondsLeft());
+    again.primal();
+    endRun(again, seen);
+    const SolveStatus second = verdictAfter(again, options.timeLimit);
+    if (second == SolveStatus::interrupted) {
+      res.status = second;
+    } else if (second != res.status) {
       res.dispute = std::string("dual simplex: ") + toString(res.status) +
                     ", primal simplex from scratch: " + toString(second);
+      res.firstVerdict = res.status;
+      if (second == SolveStatus::optimal) {
+        res.alternative = solutionOf(again, n, m);
+        res.alternativeObjective = objectiveOf(lp, res.alternative->x);
+      }
       res.status = SolveStatus::disputed;
     }
   }
-  qz::ReducedSolution& s = res.solution;
-  s.x.assign(model.primalColumnSolution(), model.primalColumnSolution() + n);
-  s.reducedCost.assign(model.dualColumnSolution(), model.dualColumnSolution() + n);
-  s.rowDual.assign(model.dualRowSolution(), model.dualRowSolution() + m);
-  s.colStatus.resize(n);
-  s.rowStatus.resize(m);
-  for (int j = 0; j < n; ++j) s.colStatus[j] = fromClp(model.getColumnStatus(j), s.reducedCost[j]);
-  for (int i = 0; i < m; ++i) s.rowStatus[i] = fromClp(model.getRowStatus(i), s.rowDual[i]);
-  res.objective = objectiveOf(lp, s.x);
   return res;
 }
 

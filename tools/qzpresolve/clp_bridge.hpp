@@ -3,6 +3,7 @@
 // original model. Shared by the qzpresolve tool and the end-to-end tests.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,15 @@ struct MpsModel {
   // line ("column X: lower bound 3 above upper bound 1.5 (line 12)"); empty
   // when there is none. Such a model is read, and is infeasible.
   std::string crossedBound;
+  // What the reader took differently from what the file may have meant, one
+  // line each ("column X: UP bound -2 without a lower bound: the lower bound
+  // is -infinity, not 0 (line 12)").
+  std::vector<std::string> warnings;
 };
+
+// "column 3 (X)": an item of an LP by its 1-based number, with its name when
+// names has it. index is 0-based.
+std::string itemName(const char* kind, int index, const std::vector<std::string>* names = nullptr);
 
 // Reads a fixed or free MPS file, gzipped or not, with its OBJSENSE section.
 // CoinMpsIO's messages are caught, not printed. A missing or malformed file,
@@ -53,19 +62,26 @@ void writeMps(const std::string& path, const qz::LP& lp, const std::string& name
 // independent run did not confirm it (SolveResult::dispute says what each run
 // found). No verdict is given then.
 // stopped: CLP stopped at the time limit.
-enum class SolveStatus { optimal, infeasible, unbounded, failed, disputed, stopped };
+// interrupted: a signal asked the run to stop (interrupt.hpp), and CLP did.
+enum class SolveStatus { optimal, infeasible, unbounded, failed, disputed, stopped, interrupted };
 const char* toString(SolveStatus status);
 
 struct SolveResult {
   SolveStatus status = SolveStatus::failed;
   double objective = 0.0;  // objOffset + cost^T x
-  int iterations = 0;      // of the first run
+  int iterations = 0;      // of the first run (dual simplex and its primal pass)
   qz::ReducedSolution solution;  // x, duals, reduced costs and basis of every item
   // For a disputed result, one line: "dual simplex: infeasible, primal
   // simplex from scratch: optimal". Empty otherwise.
   std::string dispute;
   // For a failed result CLP was not run on: why (a cost CLP cannot take).
   std::string failure;
+  // For a disputed result: the first run's verdict, and when the second run
+  // found an optimum, that run's solution and objective (the caller may
+  // verify it against its model).
+  SolveStatus firstVerdict = SolveStatus::failed;
+  std::optional<qz::ReducedSolution> alternative;
+  double alternativeObjective = 0.0;
 };
 
 // Solves lp with CLP in its sense: dual simplex, then a primal pass from its
@@ -82,9 +98,14 @@ struct SolveResult {
 // With options: a time limit for the whole solve, and CLP's progress (its
 // iteration, objective and infeasibilities) as one line on stderr whenever
 // progressSeconds have passed since the last one.
+//
+// A signal that asks the run to stop (interrupt.hpp) stops CLP after its
+// current iteration: the result is then interrupted.
 struct SolveOptions {
   double timeLimit = 0.0;         // seconds; 0: none
   double progressSeconds = -1.0;  // below 0: no progress lines; 0: every iteration
+  // The LP's column names, for the failure text ("cost 1e+26 of column 1 (X)").
+  const std::vector<std::string>* colNames = nullptr;
 };
 SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCols = nullptr,
                   const std::vector<qz::BasisStatus>* startRows = nullptr,

@@ -19,16 +19,21 @@
 // Exit status: 0 success (for solve and postsolve: a verified optimum), 1 no
 // verified optimum (presolve or the solver found the model infeasible,
 // presolve ran out of room, CLP failed, stopped or its runs disagreed, or the
-// check failed), 2 usage or input error, 3 an unbounded objective.
+// check failed), 2 usage or input error, 3 an unbounded objective, 130 (143)
+// interrupted by SIGINT (SIGTERM).
 #include <ClpConfig.h>
 #include <CoinError.hpp>
 #include <CoinUtilsConfig.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cctype>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +43,7 @@
 #include <vector>
 
 #include "clp_bridge.hpp"
+#include "interrupt.hpp"
 #include "model_stats.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
@@ -109,11 +115,15 @@ const char* const kCommonOptions =
     "  --bound-mode M    keep, tighten or relax bounds (or 0, 1, 2; default keep)\n"
     "  --no-scaling      do not scale the reduced problem\n"
     "  --time-limit S    stop CLP after S seconds (solve)\n"
+    "  --tolerance T     the check's tolerance (default 1e-6): bounds, row activities,\n"
+    "                    d = c - A'y and dual signs, each relative (solve, postsolve)\n"
     "  --log             print the library's messages (the default, on stderr with\n"
     "                    --json)\n"
     "  --quiet           print neither the library's messages nor the MPS reader's,\n"
     "                    nor CLP's progress\n"
-    "  --json            print one JSON object on stdout and nothing else there\n";
+    "  --json            print one JSON object on stdout and nothing else there\n"
+    "Numbers are decimal. An option is given once; --max and --min, --quiet and\n"
+    "--log, --solution and --no-solution exclude each other.\n";
 
 const char* const kHelpOption = "  -h, --help        print this help\n";
 
@@ -151,8 +161,11 @@ const char* const kExitStatus =
     "  2  usage or input error: a bad option, a missing or malformed file, a model\n"
     "     that is no linear program, a file that cannot be written, a state file\n"
     "     that is truncated, corrupted or of another model or version\n"
-    "  3  the objective is unbounded (the dual is infeasible), proved by presolve\n"
-    "     or by the solver\n";
+    "  3  the objective is unbounded: the dual is infeasible (proved by presolve\n"
+    "     or by the solver) and the model has a feasible point (a solve with a\n"
+    "     zero objective); without one the model is infeasible (exit 1)\n"
+    "  130, 143  interrupted by SIGINT (Ctrl-C) or SIGTERM: CLP is stopped, what\n"
+    "     was done is reported, and no output file is left half written\n";
 
 const char* commandSynopsis(const std::string& command) {
   if (command == "solve") return kSolveSynopsis;
@@ -191,6 +204,7 @@ void printVersion() {
               libqzpresolve_build_date, CLP_VERSION, COINUTILS_VERSION);
 }
 
+// The check's default tolerance (--tolerance).
 constexpr double kTolerance = 1e-6;
 // Models up to this many columns and rows get their solution printed unless
 // --no-solution is given.
@@ -212,6 +226,7 @@ struct Args {
   bool log = false;
   bool objsense = true;
   double timeLimit = 0.0;
+  double tolerance = kTolerance;
   double progressSeconds = 5.0;  // CLP's progress line this often on a long solve
   std::optional<bool> printSolution;  // empty: decided by the model's size
   std::optional<qz::Sense> sense;     // empty: as the model says
@@ -220,9 +235,11 @@ struct Args {
 
 int parseInt(const std::string& flag, const std::string& text) {
   char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0' || v < -2147483647L - 1 || v > 2147483647L)
-    throw UsageError(flag + ": '" + text + "' is not an integer");
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);  // "017" is 17, "0x17" no number
+  if (text.empty() || *end != '\0' || errno == ERANGE || v < -2147483647L - 1 ||
+      v > 2147483647L)
+    throw UsageError(flag + ": '" + text + "' is not a decimal integer");
   return static_cast<int>(v);
 }
 
@@ -233,6 +250,32 @@ qzclp::SolutionFormat parseFormat(const std::string& flag, const std::string& te
 }
 
 bool isCommand(const std::string& word) { return commandSynopsis(word) != nullptr; }
+
+// Whether text reads whole as a number ("-1", "1e-3"): a value, not an option.
+bool isNumberText(const std::string& text) {
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return !text.empty() && end != text.c_str() && *end == '\0';
+}
+
+double parseSeconds(const std::string& flag, const std::string& text, bool zeroAllowed) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || (!zeroAllowed && v == 0))
+    throw UsageError(flag + ": '" + text + "' is not a " + (zeroAllowed ? "" : "positive ") +
+                     "number of seconds");
+  return v;
+}
+
+// Whether two paths name the same file (the second need not exist yet).
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ec && pa == pb;
+}
 
 Args parseArgs(int argc, char** argv) {
   Args a;
@@ -249,18 +292,37 @@ Args parseArgs(int argc, char** argv) {
   // The first option of presolve given to postsolve, which takes them all
   // from the state file.
   std::string presolveOption;
+  // Each option as it was given first, by its own name (--mask and
+  // --procedures are one option), with its value.
+  std::map<std::string, std::pair<std::string, std::string>> given;
+  auto once = [&](const std::string& key, const std::string& arg, const std::string& value) {
+    const auto [at, fresh] = given.emplace(key, std::make_pair(arg, value));
+    if (fresh) return;
+    const auto& [first, firstValue] = at->second;
+    if (firstValue == value && (first == arg || !value.empty())) return;  // said again alike
+    throw UsageError(arg + (value.empty() ? "" : " " + value) + " conflicts with " + first +
+                     (firstValue.empty() ? "" : " " + firstValue));
+  };
   for (int k = 2; k < argc; ++k) {
     const std::string arg = argv[k];
     if (presolveOption.empty() &&
         (arg == "--mask" || arg == "--procedures" || arg == "--bound-mode" ||
          arg == "--no-scaling" || arg == "--max" || arg == "--min" || arg == "--strict"))
       presolveOption = arg;
-    auto value = [&]() -> std::string {
-      if (k + 1 >= argc) throw UsageError(arg + " needs a value");
-      return argv[++k];
+    // The value of an option: the next word, which must not be an option.
+    auto value = [&](const char* key = nullptr) -> std::string {
+      const bool missing = k + 1 >= argc || (argv[k + 1][0] == '-' && argv[k + 1][1] != '\0' &&
+                                             !isNumberText(argv[k + 1]));
+      if (missing)
+        throw UsageError(arg + " needs a value" +
+                         (k + 1 < argc ? ", not the option '" + std::string(argv[k + 1]) + "'"
+                                       : std::string()));
+      const std::string v = argv[++k];
+      once(key != nullptr ? key : arg, arg, v);
+      return v;
     };
     if (arg == "--mask" || arg == "--procedures") {
-      a.options.procedureMask = parseInt(arg, value());
+      a.options.procedureMask = parseInt(arg, value("--procedures"));
     } else if (arg == "--bound-mode") {
       const std::string mode = value();
       if (mode == "keep" || mode == "0")
@@ -273,27 +335,26 @@ Args parseArgs(int argc, char** argv) {
         throw UsageError("--bound-mode: '" + mode + "' is not keep, tighten or relax (0, 1 or 2)");
     } else if (arg == "--no-scaling") {
       a.options.scaling = false;
-    } else if (arg == "--quiet") {
-      a.quiet = true;
-    } else if (arg == "--log") {
-      a.log = true;
+    } else if (arg == "--quiet" || arg == "--log") {
+      once("--quiet/--log", arg, "");
+      (arg == "--quiet" ? a.quiet : a.log) = true;
     } else if (arg == "--json") {
       a.json = true;
     } else if (arg == "--time-limit") {
+      a.timeLimit = parseSeconds(arg, value(), false);
+    } else if (arg == "--tolerance") {
+      only(arg, {"solve", "postsolve"});
       const std::string text = value();
       char* end = nullptr;
-      a.timeLimit = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !std::isfinite(a.timeLimit) || a.timeLimit <= 0)
-        throw UsageError("--time-limit: '" + text + "' is not a positive number of seconds");
+      a.tolerance = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(a.tolerance) || a.tolerance <= 0 ||
+          a.tolerance >= 1)
+        throw UsageError("--tolerance: '" + text + "' is not a number between 0 and 1");
     } else if (arg == "--progress") {
       only(arg, {"solve"});
-      const std::string text = value();
-      char* end = nullptr;
-      a.progressSeconds = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !std::isfinite(a.progressSeconds) ||
-          a.progressSeconds < 0)
-        throw UsageError("--progress: '" + text + "' is not a number of seconds");
+      a.progressSeconds = parseSeconds(arg, value(), true);
     } else if (arg == "--max" || arg == "--min") {
+      once("--max/--min", arg, "");
       a.sense = arg == "--max" ? qz::Sense::maximise : qz::Sense::minimise;
     } else if (arg == "--strict") {
       a.strict = true;
@@ -301,6 +362,7 @@ Args parseArgs(int argc, char** argv) {
       a.solution = value();
     } else if (arg == "--solution" || arg == "--no-solution") {
       only(arg, {"solve"});
+      once("--solution/--no-solution", arg, "");
       a.printSolution = arg == "--solution";
     } else if (arg == "--write-solution") {
       only(arg, {"solve"});
@@ -338,6 +400,28 @@ Args parseArgs(int argc, char** argv) {
   if (!a.writeSolution.empty() && !a.format) a.format = qzclp::SolutionFormat::text;
   if (a.format && a.command == "solve" && a.writeSolution.empty())
     throw UsageError("--format needs --write-solution FILE");
+  // No output may overwrite an input, nor another output.
+  const std::vector<std::pair<const char*, const std::string*>> inputs = {
+      {"the model", &a.model},
+      {"the state file", postsolve ? &a.state : nullptr},
+      {"the solution file", postsolve ? &a.solution : nullptr}};
+  const std::vector<std::pair<const char*, const std::string*>> outputs = {
+      {"-o", &a.output},
+      {"--state", postsolve ? nullptr : &a.state},
+      {"--write-solution", &a.writeSolution}};
+  for (std::size_t o = 0; o < outputs.size(); ++o) {
+    const auto& [flag, path] = outputs[o];
+    if (path == nullptr || path->empty()) continue;
+    for (const auto& [what, input] : inputs)
+      if (input != nullptr && !input->empty() && sameFile(*path, *input))
+        throw UsageError(std::string(flag) + " " + *path + " is " + what +
+                         ", which would be overwritten");
+    for (std::size_t p = o + 1; p < outputs.size(); ++p)
+      if (outputs[p].second != nullptr && !outputs[p].second->empty() &&
+          sameFile(*path, *outputs[p].second))
+        throw UsageError(std::string(flag) + " and " + outputs[p].first + " name the same file " +
+                         *path);
+  }
   return a;
 }
 
@@ -471,6 +555,24 @@ void printSolution(const qzclp::MpsModel& model, const qz::Solution& s) {
   table.print();
 }
 
+// The C++ API names an item of the LP it refuses 0-based at the start of
+// its message ("column 3: cost is not finite"): the same by number and name.
+std::string withItemNamed(const std::string& message, const std::vector<std::string>& rowNames,
+                          const std::vector<std::string>& colNames) {
+  for (const char* kind : {"column ", "row "}) {
+    const std::size_t length = std::strlen(kind);
+    if (message.rfind(kind, 0) != 0) continue;
+    std::size_t end = length;
+    while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
+    if (end == length || end >= message.size() || message[end] != ':') continue;
+    const int index = std::atoi(message.c_str() + length);
+    const bool row = kind[0] == 'r';
+    return qzclp::itemName(row ? "row" : "column", index, row ? &rowNames : &colNames) +
+           message.substr(end);
+  }
+  return message;
+}
+
 int nonzeros(const qz::LP& lp) { return lp.colStart.empty() ? 0 : lp.colStart.back(); }
 
 std::string sizes(const qz::LP& lp) {
@@ -511,6 +613,7 @@ qz::Options withLog(const Args& a) {
 qzclp::MpsModel readModel(const Args& a, Report& report, Clock& clock) {
   qzclp::MpsModel model = qzclp::readMps(a.model);
   report.time("read", clock.lap());
+  qzclp::stopIfInterrupted();
   if (a.sense) model.lp.sense = *a.sense;
   const long integers = std::count_if(model.lp.integer.begin(), model.lp.integer.end(),
                                       [](char flag) { return flag != 0; });
@@ -537,27 +640,88 @@ qzclp::MpsModel readModel(const Args& a, Report& report, Clock& clock) {
     notes.push_back(model.crossedBound);
   }
   if (!notes.empty()) report["notes"] = notes;
+  Json warnings = Json::array();
+  for (const std::string& w : model.warnings) {
+    report.say("warning", w);
+    warnings.push_back(w);
+  }
+  if (!warnings.empty()) report["warnings"] = warnings;
   return model;
 }
 
-// Presolve's verdict when there is nothing to solve: said, and the exit code.
-int presolveVerdict(qz::Outcome outcome, const qz::LP& lp, Report& report) {
-  if (outcome == qz::Outcome::unbounded) {
-    report.say("presolve", std::string("unbounded: the objective has no ") +
-                               (lp.sense == qz::Sense::maximise ? "upper" : "lower") +
-                               " bound (the dual is infeasible)");
-    report["status"] = "unbounded";
-  } else {
-    report.say("presolve", qz::toString(outcome));
-    report["status"] = qz::toString(outcome);
-  }
-  report["objective"] = nullptr;
-  report.finish();
-  return outcome == qz::Outcome::unbounded ? kExitUnbounded : 1;
+// The LP with a zero objective: whether it has a feasible point settles a
+// dual infeasible verdict (infeasible, or unbounded).
+qz::LP withoutObjective(const qz::LP& lp) {
+  qz::LP zero = lp;
+  std::fill(zero.cost.begin(), zero.cost.end(), 0.0);
+  zero.objOffset = 0.0;
+  zero.integer.clear();
+  return zero;
 }
 
-Json checksJson(const qzclp::Verification& v, bool passed) {
+// A dual infeasible verdict on the model (of presolve or of CLP) settled by a
+// feasibility solve of the model: "unbounded" (exit 3) when it has a
+// feasible point, "infeasible" (exit 1) when it has none, else "infeasible or
+// unbounded" (exit 1).
+int settleDualInfeasible(const qz::LP& lp, const Args& a, Report& report, Clock& clock) {
+  qzclp::SolveOptions options;
+  options.timeLimit = a.timeLimit;
+  const qzclp::SolveResult feasible = qzclp::solve(withoutObjective(lp), nullptr, nullptr, options);
+  report.time("feasibility", clock.lap());
+  if (feasible.status == qzclp::SolveStatus::interrupted)
+    throw qzclp::Interrupted(qzclp::interruptSignal());
+  const std::string after =
+      " after " + std::to_string(feasible.iterations) + " CLP iterations with a zero objective";
+  report["objective"] = nullptr;
+  report["feasibility"] = qzclp::toString(feasible.status);
+  if (feasible.status == qzclp::SolveStatus::optimal) {
+    report.say("feasibility", std::string("feasible") + after + ": the objective has no " +
+                                  (lp.sense == qz::Sense::maximise ? "upper" : "lower") +
+                                  " bound");
+    report["status"] = "unbounded";
+    report.finish();
+    return kExitUnbounded;
+  }
+  if (feasible.status == qzclp::SolveStatus::infeasible) {
+    report.say("feasibility", "infeasible" + after + ": the model has no feasible point");
+    report["status"] = "infeasible";
+  } else {
+    report.say("feasibility", std::string(qzclp::toString(feasible.status)) + after +
+                                  ": infeasible or unbounded, not settled");
+    report["status"] = "infeasible or unbounded";
+  }
+  report.finish();
+  return 1;
+}
+
+// Presolve's verdict when there is nothing to solve: said with the item at
+// fault, and the exit code.
+int presolveVerdict(const qz::Presolver& presolver, const qzclp::MpsModel& model, const Args& a,
+                    Report& report, Clock& clock) {
+  const qz::Outcome outcome = presolver.outcome();
+  std::string at;
+  if (const auto item = presolver.faultItem()) {
+    at = " at " + qzclp::itemName(item->isRow ? "row" : "column", item->index,
+                                  item->isRow ? &model.rowNames : &model.colNames);
+    report["fault"] = Json{{"kind", item->isRow ? "row" : "column"},
+                           {"number", item->index + 1},
+                           {"name", (item->isRow ? model.rowNames : model.colNames)[item->index]}};
+  }
+  report["presolve"] = qz::toString(outcome);
+  if (outcome == qz::Outcome::unbounded) {
+    report.say("presolve", "dual infeasible" + at + ": infeasible or unbounded");
+    return settleDualInfeasible(model.lp, a, report, clock);
+  }
+  report.say("presolve", qz::toString(outcome) + at);
+  report["status"] = qz::toString(outcome);
+  report["objective"] = nullptr;
+  report.finish();
+  return 1;
+}
+
+Json checksJson(const qzclp::Verification& v, bool passed, double tolerance) {
   Json checks{{"passed", passed},
+              {"tolerance", tolerance},
               {"primal_infeasibility", v.primalInfeasibility},
               {"activity_error", v.activityError},
               {"dual_residual", v.dualResidual},
@@ -573,20 +737,22 @@ Json checksJson(const qzclp::Verification& v, bool passed) {
 // Checks a full solution against the model and says so; true when it passed.
 bool check(const qz::LP& lp, const std::vector<std::string>& rowNames,
            const std::vector<std::string>& colNames, const qz::Solution& full, bool basisKnown,
-           Report& report, Clock& clock) {
+           double tolerance, Report& report, Clock& clock) {
   const qzclp::Verification v =
-      qzclp::verify(lp, full, kTolerance, &rowNames, &colNames, basisKnown);
+      qzclp::verify(lp, full, tolerance, &rowNames, &colNames, basisKnown);
   report.time("verify", clock.lap());
-  const bool ok = v.passed(kTolerance);
+  const bool ok = v.passed(tolerance);
   report.say("verify", std::string(ok ? "ok" : "FAILED") + ": " + v.summary());
-  report["checks"] = checksJson(v, ok);
+  report["checks"] = checksJson(v, ok, tolerance);
   return ok;
 }
 
-// A full solution as a solution file's items.
-qzclp::SolutionData solutionData(const qz::Solution& full, bool basisKnown) {
+// A full solution as a solution file's items: "optimal" when it passed the
+// check, else "unverified" (GLPK's format: status undefined), so that no
+// reader takes a solution that failed the check for a good one.
+qzclp::SolutionData solutionData(const qz::Solution& full, bool basisKnown, bool verified) {
   qzclp::SolutionData d;
-  d.status = "optimal";
+  d.status = verified ? "optimal" : "unverified";
   d.basisKnown = basisKnown;
   d.objective = full.objective;
   d.colValue = full.x;
@@ -606,9 +772,8 @@ std::string constantColumnName(const std::vector<std::string>& colNames) {
   return name;
 }
 
-int runStats(const Args& a) {
+int runStats(const Args& a, Report& report) {
   Clock clock;
-  Report report(a.command, a.json);
   const qzclp::MpsModel model = readModel(a, report, clock);
   const qzclp::ModelStats s = qzclp::modelStats(model.lp);
   report.time("stats", clock.lap());
@@ -666,24 +831,45 @@ int runStats(const Args& a) {
   return 0;
 }
 
-int runPresolveOrSolve(const Args& a) {
+// Writes a full solution with the status of its check, and says so; a
+// solution that failed the check is also said on stderr.
+void writeFullSolution(const std::string& path, const qzclp::SolutionLayout& layout,
+                       const qz::Solution& full, bool basisKnown, bool verified,
+                       qzclp::SolutionFormat format, Report& report) {
+  const qzclp::SolutionData data = solutionData(full, basisKnown, verified);
+  qzclp::writeSolution(path, layout, data, format);
+  report.say("written", path + (verified ? "" : " (status unverified: the check failed)"));
+  report["files"] = Json{{"solution", path}, {"solution_status", data.status}};
+  if (!verified)
+    std::fprintf(stderr,
+                 "qzpresolve: %s: the solution failed the check and is written with the status "
+                 "unverified\n",
+                 path.c_str());
+}
+
+int runPresolveOrSolve(const Args& a, Report& report) {
   Clock clock;
-  Report report(a.command, a.json);
   qzclp::MpsModel model = readModel(a, report, clock);
   qz::Presolver presolver(withLog(a));
   clock.lap();
-  const qz::Outcome outcome = presolver.presolve(model.lp);
+  qz::Outcome outcome;
+  try {
+    outcome = presolver.presolve(model.lp);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(withItemNamed(e.what(), model.rowNames, model.colNames));
+  }
   report.time("presolve", clock.lap());
+  qzclp::stopIfInterrupted();
   if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty)
-    return presolveVerdict(outcome, model.lp, report);
+    return presolveVerdict(presolver, model, a, report, clock);
   const qz::LP& reduced = presolver.reduced();
   report.say("presolve", reduction(model.lp, reduced));
   report["reduced"] = sizesJson(reduced);
+  std::vector<std::string> rowNames, colNames;  // of the reduced model
+  for (int i : presolver.originalRows()) rowNames.push_back(model.rowNames[i]);
+  for (int j : presolver.originalCols()) colNames.push_back(model.colNames[j]);
 
   if (a.command == "presolve") {
-    std::vector<std::string> rowNames, colNames;
-    for (int i : presolver.originalRows()) rowNames.push_back(model.rowNames[i]);
-    for (int j : presolver.originalCols()) colNames.push_back(model.colNames[j]);
     qzclp::MpsWriteOptions write;
     write.constantColumn = constantColumnName(model.colNames);
     write.objsenseSection = a.objsense;
@@ -720,40 +906,68 @@ int runPresolveOrSolve(const Args& a) {
 
   qzclp::SolveOptions solveOptions;
   solveOptions.timeLimit = a.timeLimit;
+  solveOptions.colNames = &colNames;
   if (!a.quiet) solveOptions.progressSeconds = a.progressSeconds;
   const qzclp::SolveResult solved = qzclp::solve(reduced, nullptr, nullptr, solveOptions);
   report.time("solve", clock.lap());
   report["iterations"] = solved.iterations;
-  if (solved.status != qzclp::SolveStatus::optimal) {
+  const std::string after = " after " + std::to_string(solved.iterations) + " CLP iterations";
+  if (solved.status == qzclp::SolveStatus::interrupted) {
+    report.say("solve", "stopped" + after);
+    throw qzclp::Interrupted(qzclp::interruptSignal());
+  }
+  // A verdict of infeasible is refuted by an optimum of the other run that
+  // verifies against the model. One of unbounded is not: a ray whose slope
+  // is within the check's tolerance lets a vertex pass the check.
+  const bool verifiable = solved.status == qzclp::SolveStatus::optimal ||
+                          (solved.status == qzclp::SolveStatus::disputed && solved.alternative &&
+                           solved.firstVerdict == qzclp::SolveStatus::infeasible);
+  if (!verifiable) {
     // No objective: an infeasible or unbounded LP has none worth printing.
-    report.say("solve", std::string(qzclp::toString(solved.status)) + " after " +
-                            std::to_string(solved.iterations) + " CLP iterations");
+    report.say("solve", std::string(qzclp::toString(solved.status)) + after);
     if (solved.status == qzclp::SolveStatus::disputed)
       report.say("solve", "CLP runs disagree: " + solved.dispute);
+    if (solved.status == qzclp::SolveStatus::disputed && solved.alternative)
+      report.say("solve", "an optimum does not refute an unbounded verdict within the check's "
+                          "tolerance: no verdict");
     if (!solved.failure.empty()) report.say("solve", "the reduced model's " + solved.failure);
+    if (solved.status == qzclp::SolveStatus::unbounded) {
+      report.say("solve", "dual infeasible: infeasible or unbounded");
+      return settleDualInfeasible(model.lp, a, report, clock);
+    }
     report["status"] = solved.status == qzclp::SolveStatus::stopped
                            ? "stopped"
                            : qzclp::toString(solved.status);
     report["objective"] = nullptr;
     report.finish();
-    return solved.status == qzclp::SolveStatus::unbounded ? kExitUnbounded : 1;
+    return 1;
   }
-  if (outcome == qz::Outcome::empty)
+  const bool disputed = solved.status == qzclp::SolveStatus::disputed;
+  if (disputed) {
+    // One run found an optimum: it stands if it verifies against the model.
+    report.say("solve", "CLP runs disagree: " + solved.dispute);
+    report.say("solve", "optimal in the second run, objective " +
+                            scientific(solved.alternativeObjective) +
+                            "; taken if it verifies against the model");
+    report["dispute"] = solved.dispute;
+  } else if (outcome == qz::Outcome::empty) {
     report.say("solve", "nothing left to solve, objective " + scientific(solved.objective));
-  else
-    report.say("solve", "optimal after " + std::to_string(solved.iterations) +
-                            " CLP iterations, objective " + scientific(solved.objective));
-  const qz::Solution full = presolver.postsolve(solved.solution);
+  } else {
+    report.say("solve", "optimal" + after + ", objective " + scientific(solved.objective));
+  }
+  const qz::Solution full = presolver.postsolve(disputed ? *solved.alternative : solved.solution);
   report.time("postsolve", clock.lap());
   report.say("objective", scientific(full.objective));
   report["objective"] = full.objective;
-  const bool ok = check(model.lp, model.rowNames, model.colNames, full, true, report, clock);
-  report["status"] = ok ? "optimal" : "unverified";
+  const bool ok =
+      check(model.lp, model.rowNames, model.colNames, full, true, a.tolerance, report, clock);
+  report["status"] = ok ? "optimal" : disputed ? "disputed" : "unverified";
+  if (disputed)
+    report.say("solve", ok ? "the verified optimum is taken; the other run's verdict was wrong"
+                           : "the second run's optimum does not verify: no verdict");
   if (!a.writeSolution.empty()) {
     qzclp::SolutionLayout layout{model.name, &model.lp, model.rowNames, model.colNames, ""};
-    qzclp::writeSolution(a.writeSolution, layout, solutionData(full, true), *a.format);
-    report.say("written", a.writeSolution);
-    report["files"] = Json{{"solution", a.writeSolution}};
+    writeFullSolution(a.writeSolution, layout, full, true, ok, *a.format, report);
   }
   const bool small =
       model.lp.numCols <= kSolutionPrintLimit && model.lp.numRows <= kSolutionPrintLimit;
@@ -783,12 +997,12 @@ std::string differenceTo(const qzclp::MpsModel& model, const qz::LP& original,
            std::to_string(original.numRows) + " and " + std::to_string(original.numCols);
   for (int i = 0; i < lp.numRows; ++i)
     if (model.rowNames[i] != state.rowNames[i])
-      return "row " + std::to_string(i) + " is '" + model.rowNames[i] + "', the state's '" +
+      return "row " + std::to_string(i + 1) + " is '" + model.rowNames[i] + "', the state's '" +
              state.rowNames[i] + "'";
   for (int j = 0; j < lp.numCols; ++j)
     if (model.colNames[j] != state.colNames[j])
-      return "column " + std::to_string(j) + " is '" + model.colNames[j] + "', the state's '" +
-             state.colNames[j] + "'";
+      return "column " + std::to_string(j + 1) + " is '" + model.colNames[j] +
+             "', the state's '" + state.colNames[j] + "'";
   if (lp.colStart != original.colStart || lp.rowIndex != original.rowIndex ||
       !sameValues(lp.value, original.value))
     return "the matrix differs";
@@ -801,9 +1015,8 @@ std::string differenceTo(const qzclp::MpsModel& model, const qz::LP& original,
   return "";
 }
 
-int runPostsolve(const Args& a) {
+int runPostsolve(const Args& a, Report& report) {
   Clock clock;
-  Report report(a.command, a.json);
   const qzclp::ToolState state = qzclp::readStateFile(a.state);
   qz::Presolver presolver(withLog(a));
   try {
@@ -860,23 +1073,22 @@ int runPostsolve(const Args& a) {
     std::fill(rs.colStatus.begin(), rs.colStatus.end(), qz::BasisStatus::atLower);
     std::fill(rs.rowStatus.begin(), rs.rowStatus.end(), qz::BasisStatus::basic);
   }
+  qzclp::stopIfInterrupted();
   const qz::Solution full = presolver.postsolve(rs);
   report.time("postsolve", clock.lap());
   report.say("objective", scientific(full.objective));
   report["objective"] = full.objective;
   report["basis_known"] = in.basisKnown;
   if (!in.basisKnown) report.say("basis", "not known: the solution has no basis");
-  const bool ok =
-      check(original, state.rowNames, state.colNames, full, in.basisKnown, report, clock);
+  const bool ok = check(original, state.rowNames, state.colNames, full, in.basisKnown,
+                        a.tolerance, report, clock);
   report["status"] = ok ? "optimal" : "unverified";
   if (!a.output.empty()) {
     const qzclp::SolutionFormat format =
         a.outputFormat.value_or(a.format.value_or(in.format));
     qzclp::SolutionLayout fullLayout{state.modelName, &original, state.rowNames, state.colNames,
                                      ""};
-    qzclp::writeSolution(a.output, fullLayout, solutionData(full, in.basisKnown), format);
-    report.say("written", a.output);
-    report["files"] = Json{{"solution", a.output}};
+    writeFullSolution(a.output, fullLayout, full, in.basisKnown, ok, format, report);
   }
   report.finish();
   return ok ? 0 : 1;
@@ -925,9 +1137,20 @@ int main(int argc, char** argv) {
   Args args;
   try {
     args = parseArgs(argc, argv);
-    if (args.command == "stats") return runStats(args);
-    if (args.command == "postsolve") return runPostsolve(args);
-    return runPresolveOrSolve(args);
+    qzclp::installInterruptHandlers();
+    Report report(args.command, args.json);
+    try {
+      if (args.command == "stats") return runStats(args, report);
+      if (args.command == "postsolve") return runPostsolve(args, report);
+      return runPresolveOrSolve(args, report);
+    } catch (const qzclp::Interrupted& e) {
+      // What was done is said; no output file was renamed into place.
+      report.say("interrupted", std::string(e.what()) + ": no file written after the signal");
+      report["status"] = "interrupted";
+      report["signal"] = e.signal == SIGTERM ? "SIGTERM" : "SIGINT";
+      report.finish();
+      return 128 + e.signal;
+    }
   } catch (const UsageError& e) {
     return fail(std::string(e.what()) + " (see qzpresolve --help)", 2, json);
   } catch (const std::invalid_argument& e) {

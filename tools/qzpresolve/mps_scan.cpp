@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -239,6 +240,9 @@ class Scanner {
       if (*s > required && section_ < required)
         return fail(lineNumber_, label + " before the " + labelOf(required));
     }
+    // A file without a RHS section (every right-hand side 0) is valid MPS;
+    // CoinMpsIO needs the section header.
+    if (section_ == Section::columns && *s > Section::rhs) scan_.rhsInsertedBefore = lineNumber_;
     section_ = *s;
     if (*s == Section::bounds) {
       inBounds_ = true;
@@ -263,18 +267,126 @@ class Scanner {
     }
     if (!fault.empty()) return fail(lineNumber_, fault);
     const std::vector<std::string_view>& fields = fixed ? *fixed : words;
-    if (section_ == Section::columns && fields[1] != "'MARKER'") {
-      columns_.emplace(fields[0]);
+    if (section_ == Section::rows) {
+      const std::string name(fields[1]);
+      const auto [at, fresh] = rowLines_.emplace(name, lineNumber_);
+      if (!fresh)
+        return fail(lineNumber_, "row '" + name + "' is named twice (first on line " +
+                                     std::to_string(at->second) + ")");
+      if (fields[0] == "N") {
+        if (objective_.empty()) objective_ = name;
+        freeRows_.insert(name);
+      }
+    } else if (section_ == Section::columns && fields[1] != "'MARKER'") {
+      const std::string column(fields[0]);
+      if (column != lastColumn_) {
+        const auto [at, fresh] = columns_.emplace(column, lineNumber_);
+        if (!fresh)
+          return fail(lineNumber_, "column '" + column + "' is listed again after column '" +
+                                       lastColumn_ + "' (first on line " +
+                                       std::to_string(at->second) +
+                                       "): the entries of a column must be together");
+        lastColumn_ = column;
+      }
+    } else if (section_ == Section::ranges) {
+      rangesOnFreeRows(fields, fixed.has_value());
     } else if (section_ == Section::bounds) {
       // CoinMpsIO can crash on a bound of a column it does not have.
-      const std::string column = boundColumn(fields);
-      if (columns_.count(column)) return;
-      if (!fixed) fixed = fixedWords(line);
-      const bool fixedNamesOne = fixed && fixed != words && dataFault(*fixed).empty() &&
-                                 columns_.count(boundColumn(*fixed)) > 0;
-      if (fixedNamesOne) return;
-      fail(lineNumber_, "bound on '" + column + "', which is not a column of the COLUMNS section");
+      std::string column = boundColumn(fields);
+      if (!columns_.count(column)) {
+        if (!fixed) fixed = fixedWords(line);
+        const bool fixedNamesOne = fixed && fixed != words && dataFault(*fixed).empty() &&
+                                   columns_.count(boundColumn(*fixed)) > 0;
+        if (!fixedNamesOne)
+          return fail(lineNumber_,
+                      "bound on '" + column + "', which is not a column of the COLUMNS section");
+        column = boundColumn(*fixed);
+      }
+      bound(line, fixed && columns_.count(boundColumn(words)) == 0 ? *fixed : words, column);
     }
+  }
+
+  // A RANGES card's entries on N rows (the objective, or rows CoinMpsIO
+  // drops) mean nothing: they are left out, with a warning each.
+  void rangesOnFreeRows(const std::vector<std::string_view>& fields, bool fixed) {
+    const std::size_t first = fields.size() % 2 == 1 ? 1 : 0;  // after the set's name
+    std::vector<std::string_view> kept;
+    bool dropped = false;
+    for (std::size_t k = first; k + 1 < fields.size(); k += 2) {
+      const std::string row(fields[k]);
+      if (freeRows_.count(row) == 0) {
+        kept.push_back(fields[k]);
+        kept.push_back(fields[k + 1]);
+        continue;
+      }
+      dropped = true;
+      scan_.warnings.push_back("line " + std::to_string(lineNumber_) + ": RANGES entry on the " +
+                               (row == objective_ ? "objective row " : "free row ") + row +
+                               " ignored");
+    }
+    if (!dropped) return;
+    if (kept.empty()) {
+      scan_.rewrites[lineNumber_] = "*";
+      return;
+    }
+    const std::string_view set = first == 1 ? fields[0] : std::string_view();
+    std::vector<std::string_view> card{set};
+    card.insert(card.end(), kept.begin(), kept.end());
+    // In the fixed columns where the fields fit them (CoinMpsIO reads a
+    // fixed-format file by position), else as free format.
+    bool fits = card[0].size() <= 8;
+    for (std::size_t k = 1; k < card.size(); ++k) fits = fits && card[k].size() <= (k % 2 ? 8 : 12);
+    scan_.rewrites[lineNumber_] = fixed || fits ? fixedCard("", card) : freeCard(card);
+  }
+
+  // A bound card: its value "inf" or "infinity" (any case, with a sign) as
+  // 1e30, which CoinMpsIO takes as infinite; an UP bound below 0 on a column
+  // without a lower bound so far noted.
+  void bound(std::string_view line, const std::vector<std::string_view>& fields,
+             const std::string& column) {
+    const std::string type(fields[0]);
+    if (type == "LO" || type == "MI" || type == "FX" || type == "FR" || type == "BV" ||
+        type == "LI")
+      lowered_.insert(column);
+    if (!isValued(fields[0]) && fields.size() < 4) return;
+    const std::string_view value = fields.back();
+    std::string word = upperCase(value);
+    const bool negative = !word.empty() && word[0] == '-';
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.erase(0, 1);
+    if (word == "INF" || word == "INFINITY") {
+      const std::size_t at = static_cast<std::size_t>(value.data() - line.data());
+      std::string text(line);
+      std::string with = negative ? "-1e30" : "1e30";
+      // Blanks behind the word make room, so that later columns stay put.
+      std::size_t end = at + value.size();
+      while (end < text.size() && isBlank(text[end]) && end - at < with.size()) ++end;
+      text.replace(at, end - at, with);
+      scan_.rewrites[lineNumber_] = text;
+    }
+    if (type == "UP" && lowered_.count(column) == 0 &&
+        (negative || std::strtod(std::string(value).c_str(), nullptr) < 0))
+      scan_.negativeUppers.push_back({lineNumber_, column, std::string(value)});
+  }
+
+  static std::string freeCard(const std::vector<std::string_view>& fields) {
+    std::string out = " ";
+    for (std::string_view f : fields) {
+      if (f.empty()) continue;
+      out += "   ";
+      out += f;
+    }
+    return out;
+  }
+
+  // A card in the fixed columns (2-3, 5-12, 15-22, 25-36, 40-47, 50-61).
+  static std::string fixedCard(std::string_view type, const std::vector<std::string_view>& fields) {
+    static constexpr std::size_t kStart[] = {4, 14, 24, 39, 49};
+    std::string out = " " + std::string(type);
+    for (std::size_t k = 0; k < fields.size() && k < std::size(kStart); ++k) {
+      out.resize(kStart[k], ' ');
+      out += fields[k];
+    }
+    return out;
   }
 
   // The column of a well-formed bound card: type, set (may be blank),
@@ -381,7 +493,12 @@ class Scanner {
   bool done_ = false;
   Section section_ = Section::none;
   bool inObjsense_ = false, objsenseSeen_ = false, senseTaken_ = false, inBounds_ = false;
-  std::unordered_set<std::string> columns_;  // the names the COLUMNS section has given
+  // The names the ROWS and COLUMNS sections have given, with their first line.
+  std::unordered_map<std::string, int> rowLines_, columns_;
+  std::string objective_;                     // the first N row
+  std::unordered_set<std::string> freeRows_;  // every N row
+  std::string lastColumn_;                    // of the last COLUMNS card
+  std::unordered_set<std::string> lowered_;   // columns with a lower bound card so far
 };
 
 // The file as CoinMpsIO's card reader gets it, once the scan has passed it:
@@ -397,6 +514,11 @@ class ScanningInput : public CoinFileInput {
   int read(void* buffer, int size) override { return file_->read(buffer, size); }
 
   char* gets(char* buffer, int size) override {
+    if (atLineStart_ && !rhsPut_ && line_ + 1 == scan_.rhsInsertedBefore && size >= 5) {
+      rhsPut_ = true;
+      std::strcpy(buffer, "RHS\n");
+      return buffer;
+    }
     if (file_->gets(buffer, size) == nullptr) return nullptr;
     const std::size_t length = std::strlen(buffer);
     const bool endsLine = length > 0 && buffer[length - 1] == '\n';
@@ -406,6 +528,10 @@ class ScanningInput : public CoinFileInput {
     // own comment).
     const bool hidden = line_ >= scan_.objsenseBegin && line_ < scan_.objsenseEnd;
     if (hidden && size >= 3) std::strcpy(buffer, endsLine ? "*\n" : "*");
+    const auto rewrite = scan_.rewrites.find(line_);
+    if (rewrite != scan_.rewrites.end() && endsLine &&
+        rewrite->second.size() + 2 <= static_cast<std::size_t>(size))
+      std::strcpy(buffer, (rewrite->second + "\n").c_str());
     return buffer;
   }
 
@@ -414,6 +540,7 @@ class ScanningInput : public CoinFileInput {
   const MpsScan& scan_;
   int line_ = 0;
   bool atLineStart_ = true;
+  bool rhsPut_ = false;
 };
 
 }  // namespace

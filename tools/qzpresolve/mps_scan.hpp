@@ -17,9 +17,11 @@
 
 #include <CoinMpsIO.hpp>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qzpresolve.hpp"
 
@@ -38,6 +40,26 @@ struct MpsScan {
   // 0 and 0 when the file has none.
   int boundsBegin = 0, boundsEnd = 0;
   int objsenseBegin = 0, objsenseEnd = 0;
+  // Valid MPS that CoinMpsIO refuses, mended before it reads the file:
+  // lines it gets in another form (a RANGES entry on an N row left out, a
+  // bound value "inf" or "infinity" written as 1e30, which it takes as
+  // infinite), by line number ...
+  std::map<int, std::string> rewrites;
+  // ... and an empty RHS section it gets before this line when the file has
+  // none (0: it has one). CoinMpsIO's line numbers from this line on are one
+  // more than the file's.
+  int rhsInsertedBefore = 0;
+  // What the mending dropped, one line each ("line 11: RANGES entry on the
+  // objective row COST ignored").
+  std::vector<std::string> warnings;
+  // UP bounds below 0 on columns that had no lower bound before them, which
+  // CoinMpsIO takes as a lower bound of -infinity.
+  struct NegativeUpper {
+    int line;
+    std::string column;
+    std::string value;
+  };
+  std::vector<NegativeUpper> negativeUppers;
 };
 
 // The longest line (without its line end) and the longest field the scan

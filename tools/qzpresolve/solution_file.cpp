@@ -1,8 +1,5 @@
 #include "solution_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -14,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "atomic_file.hpp"
 
 namespace qzclp {
 namespace {
@@ -439,48 +438,6 @@ SolutionData readSolution(const std::string& path, const SolutionLayout& layout,
   SolutionData s = readGlpk(again, layout);
   s.format = SolutionFormat::glpk;
   return s;
-}
-
-void writeFileAtomically(const std::string& path, const std::string& text) {
-  namespace fs = std::filesystem;
-  const auto cannot = [&path](const std::string& why) {
-    return std::runtime_error(path + ": cannot write the file (" + why + ")");
-  };
-  const fs::path target(path);
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string base = ".";
-  base += target.filename().string();
-  base += ".XXXXXX";
-  std::string temp = (dir / base).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw cannot(std::strerror(errno));
-  const char* p = text.data();
-  std::size_t left = text.size();
-  int error = 0;
-  while (left > 0) {
-    const ssize_t wrote = ::write(fd, p, left);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    p += wrote;
-    left -= static_cast<std::size_t>(wrote);
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  // mkstemp makes the file private; the result gets the usual permissions.
-  if (error == 0) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) error = errno;
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    throw cannot(std::strerror(error));
-  }
 }
 
 void writeSolution(const std::string& path, const SolutionLayout& layout,

@@ -79,10 +79,4 @@ SolutionData readSolution(const std::string& path, const SolutionLayout& layout,
 void writeSolution(const std::string& path, const SolutionLayout& layout,
                    const SolutionData& solution, SolutionFormat format);
 
-// Writes text to path atomically: into a temporary file in path's folder,
-// flushed to disk, then renamed over path. An interrupted write leaves no
-// half file under path. Throws std::runtime_error naming path and the
-// system's reason.
-void writeFileAtomically(const std::string& path, const std::string& text);
-
 }  // namespace qzclp

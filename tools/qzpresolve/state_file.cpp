@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "solution_file.hpp"
+#include "atomic_file.hpp"
 
 namespace qzclp {
 namespace {
