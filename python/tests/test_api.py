@@ -119,11 +119,12 @@ def test_check_finds_what_is_wrong():
     assert qz.check(lp, sol)
     sol.x = sol.x + np.array([0.0, 1.0, 0.0])  # row 0 now above its bound
     result = qz.check(lp, sol)
-    assert not result and result.primal_infeasibility > 0.1 and result.primal_where == "row 0"
+    # The check names items as the tool does, numbered from 1.
+    assert not result and result.primal_infeasibility > 0.1 and result.primal_where == "row 1"
     sol = p.postsolve(res.x, y)
     sol.d = sol.d + np.array([0.0, 0.0, 0.1])
     result = qz.check(lp, sol)
-    assert not result and result.dual_residual > 1e-3 and result.dual_where == "column 2"
+    assert not result and result.dual_residual > 1e-3 and result.dual_where == "column 3"
 
 
 def test_reduced_lp_and_index_maps(refinery):

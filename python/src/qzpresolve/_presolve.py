@@ -123,7 +123,9 @@ class Solution:
 class Check:
     """The result of ``check``: true when it passed. The measures are the
     largest over all items, relative (divided by 1 + the magnitude compared
-    with); each ``*_where`` names the item ("row 12 (R0012)")."""
+    with); each ``*_where`` names the item as the tool's messages do, numbered
+    from 1 and with its name when the LP has names: "row 12 (R0012)" is
+    ``row_lower[11]``."""
 
     _FIELDS = ("passed", "objective", "primal_infeasibility", "primal_where", "activity_error",
                "activity_where", "dual_residual", "dual_where", "dual_sign_violation",
