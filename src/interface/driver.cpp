@@ -578,8 +578,12 @@ extern "C" QZ_EXPORT void presolveDriver(
         shiftOutFixedColumn(md, j);
       }
     }
-    if (*resultCode == 0) {
-      // Scaled columns whose scaling was taken back for the passes get it again.
+    if (*resultCode >= 0) {
+      // Scaled columns whose scaling was taken back for the passes get it
+      // again, also when a pass proved the problem infeasible or unbounded:
+      // the caller reads the bounds and factors of a verdict in the units of
+      // the others. (Out of room, the column file may be half rearranged and
+      // is not to be used.)
       for (int j = 1; j <= n; ++j) {
         if (md.colType[j] <= 0) continue;
         if (md.status[j] < -1) {

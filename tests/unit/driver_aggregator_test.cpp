@@ -220,6 +220,26 @@ TEST(DriverAggregator, InconsistentDependentRowsMakeTheProblemInfeasible) {
                                reportLines(3, 3, 0, 5, 2)));
 }
 
+TEST(DriverAggregator, AnInfeasibilityAfterTheScalingRunGivesIntegerColumnsTheirScalingBack) {
+  // The scaling run holds the integer columns x2 and x3 in their own units
+  // (negative factors) while the passes run; the inconsistent dependent row
+  // of the aggregator pass ends the loop, and the exit still restores them:
+  // positive factors, bounds and costs in scaled units like the others.
+  Lp lp({{1, 40, 1}, {2, 80, 2}, {1, -1, 0}});
+  lp.row(1, 4, 4).row(2, 8.5, 8.5).row(3, -kInf, 1);
+  lp.col(1, 0, 3).col(2, 0, 3).col(3, 0, 3).cost(1, -1).cost(2, -2).cost(3, -3);
+  lp.integer(2).integer(3);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DEPROWS, .scaleSwitch = 1});
+  ASSERT_EQ(ws.resultCode, 4);
+  for (int k = 1; k <= ws.n() + ws.m(); ++k) EXPECT_GT(ws.scale(k), 0) << "item " << k;
+  EXPECT_NE(ws.scale(2), 1.0) << "column 2 was not scaled";
+  for (const int j : {2, 3}) {
+    EXPECT_DOUBLE_EQ(ws.up(j), 3 * ws.scale(j)) << "column " << j;
+    EXPECT_DOUBLE_EQ(ws.obj(j), lp.cost(j) / ws.scale(j)) << "column " << j;
+  }
+}
+
 TEST(DriverAggregator, DependentRowsRunInTheFirstAggregatorPassOnly) {
   // The loop of PassesAlternateWhileEachFindsSomethingNew, with dependent
   // rows: only the first of its two aggregator passes searches for them.
