@@ -339,6 +339,35 @@ TEST(DriverAggregator, TheSparsersCombinationsComeBackOnTheDualValues) {
   qztest::expectBasisFits(lp, rt);
 }
 
+TEST(DriverAggregator, ASmallRightHandSideLeftByTheCancellationStaysWhenTheRowsTermsReachIt) {
+  // 4 times row 1 cancels x8 in row 2 and leaves -1e-5 x7 = -2e-5, a
+  // right-hand side far below fixTol of the old one (-600000.00006) that the
+  // term of x7 in [1, 3] still balances: x7 = 2, x8 = 3. Zeroed, the row
+  // would ask x7 = 0 and make the LP infeasible. Beside it, an empty row's
+  // leftover of the same size (rows 3 and 4 cancel whole) is rounding and
+  // becomes 0.
+  Lp lp(4, 3);
+  lp.entry(1, 1, 5e-6).entry(2, 1, -3e-5).entry(1, 2, 5e4).entry(2, 2, -2e5);
+  lp.entry(3, 3, 5e4).entry(4, 3, -2e5);
+  lp.row(1, 150000.00001, 150000.00001).row(2, -600000.00006, -600000.00006);
+  lp.row(3, 150000, 150000).row(4, -600000.00004, -600000.00004);
+  lp.col(1, 1, 3).col(2, -kInf, kInf).col(3, -kInf, kInf).cost(1, -1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.capture().count("      2 nonzeros eliminated"), 1);
+  EXPECT_NEAR(ws.rowShift(2) + ws.rowLo(2), -2e-5, 1e-9);
+  EXPECT_EQ(ws.rowShift(4) + ws.rowLo(4), 0.0);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, -2, 1e-4);
+  rt.postsolve();
+  EXPECT_NEAR(rt.columnValues()[0], 2, 1e-4);
+}
+
 TEST(DriverAggregator, WithoutAPositionBehindTheMatrixNoSparserRuns) {
   // Arrays that hold the stored entries and no more leave the sparser's
   // records no room: bit 1024 leaves the parameter block, so that
