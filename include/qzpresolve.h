@@ -74,7 +74,8 @@ typedef struct PresolveParams {
   double boundRelaxCap; /* 1000.0; 0.09 * infValue in bound mode 1 */
   double dualBoundCap;  /* 10000.0 */
   double pivotRelTol;   /* 0.01 */
-  double pivotAbsTol;   /* 1e-4 */
+  double pivotAbsTol;   /* 1e-4; dependent rows read it, and depPivotTol,
+                           against each row's largest entry */
   double fillInLimit;   /* 40.0 */
   double depPivotTol;   /* 1e-8 */
   int dualSweeps;       /* 10 */

@@ -11,6 +11,11 @@
 // columns go to the scratch area behind the stored matrix. Pivot columns are
 // lower triangular in pivot order: a pivot column has no entry in the rows of
 // earlier pivots.
+//
+// Every tolerance of the search is judged on the rows as if each were divided
+// by its largest entry (rowSize), so that a row's pivots and its dependence do
+// not hang on the units it was written in: two independent rows with entries
+// of 1e-9 stay independent, and a tiny multiple of a row is still dependent.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -68,6 +73,8 @@ class DependentRowSearch {
  private:
   int row(int q) const { return aw_.rowIdx[q]; }
   double val(int q) const { return aw_.colVal[q]; }
+  // |val(q)| in the units of its row divided by its largest entry.
+  double relative(int q) const { return std::fabs(val(q)) / w_.rowSize[row(q)]; }
   void swapEntries(int a, int b) {
     std::swap(aw_.rowIdx[a], aw_.rowIdx[b]);
     std::swap(aw_.colVal[a], aw_.colVal[b]);
@@ -111,6 +118,7 @@ class DependentRowSearch {
       w_.rowLeft[i] = 0;
       w_.dense[i] = 0.0;
       w_.rowCoef[i] = 0.0;
+      w_.rowSize[i] = 0.0;
       const bool candidate = md_.rowActive(i) && aw_.rowEq[i] == 0 && !relatesFreedPair(i);
       w_.rowState[i] = candidate ? 0 : 1;
       if (candidate) ++eqCount_;
@@ -124,8 +132,14 @@ class DependentRowSearch {
       }
       const int count = candidatesToFront(md_.colBeg[j], md_.colEnd[j] - md_.colBeg[j] + 1);
       w_.colEqCnt[j] = count;
-      for (int q = md_.colBeg[j]; q < md_.colBeg[j] + count; ++q) w_.rowLeft[row(q)] += 1;
+      for (int q = md_.colBeg[j]; q < md_.colBeg[j] + count; ++q) {
+        w_.rowLeft[row(q)] += 1;
+        w_.rowSize[row(q)] = std::max(w_.rowSize[row(q)], std::fabs(val(q)));
+      }
     }
+    // A row without an entry above zero keeps unit size.
+    for (int i = 1; i <= m_; ++i)
+      if (!(w_.rowSize[i] > 0.0)) w_.rowSize[i] = 1.0;
   }
 
   // A column with a single entry among the candidate rows makes that row
@@ -210,11 +224,11 @@ class DependentRowSearch {
       double largest = 0.0;
       int at = 0;
       for (int q = first; q < first + w_.colEqCnt[k]; ++q) {
-        largest = std::max(largest, std::fabs(val(q)));
+        largest = std::max(largest, relative(q));
         if (row(q) == i) at = q;
       }
       const double tol = std::max(p_.pivotAbsTol, kRelativePivot * largest);
-      if (at != 0 && std::fabs(val(at)) >= tol) {
+      if (at != 0 && relative(at) >= tol) {
         swapEntries(first, at);
         return k;
       }
@@ -300,19 +314,20 @@ class DependentRowSearch {
       if (w_.rowState[i] <= 0 && std::fabs(w_.dense[i]) > p_.zeroTol) {
         aw_.rowIdx[write_ + stored] = i;
         aw_.colVal[write_ + stored] = w_.dense[i];
-        maxAbs = std::max(maxAbs, std::fabs(w_.dense[i]));
+        maxAbs = std::max(maxAbs, relative(write_ + stored));
         ++stored;
       }
     }
     w_.colEqCnt[j] = stored;
     for (int q = write_; q < write_ + stored; ++q)
-      if (std::fabs(val(q)) < maxAbs * p_.depDropTol) aw_.colVal[q] = 0.0;
+      if (relative(q) < maxAbs * p_.depDropTol) aw_.colVal[q] = 0.0;
     return true;
   }
 
   // Takes a pivot in the reduced column j just stored: an entry above the
   // threshold in the row with the fewest entries not yet loaded, the larger
-  // one on a tie. Returns its row, or 0.
+  // one on a tie (maxAbs and the threshold relative to the rows' sizes).
+  // Returns its row, or 0.
   int takePivot(int j, double maxAbs, double floor) {
     if (maxAbs <= p_.depPivotTol) return 0;
     const double thr = std::max(floor, kRelativePivot * maxAbs);
@@ -321,7 +336,7 @@ class DependentRowSearch {
     int fewest = INT_MAX;
     double taken = 0.0;
     for (int q = first; q < first + w_.colEqCnt[j]; ++q) {
-      const double v = std::fabs(val(q));
+      const double v = relative(q);
       const int left = w_.rowLeft[row(q)];
       if ((left < fewest && v > thr) || (left == fewest && v > taken)) {
         at = q;
@@ -409,7 +424,8 @@ class DependentRowSearch {
           const int first = w_.redStart[j];
           double sum = 0.0;
           for (int q = first; q < first + w_.colEqCnt[j]; ++q) sum += val(q) * w_.rowCoef[row(q)];
-          if (std::fabs(sum) <= p_.depPivotTol) continue;
+          // sum is row r's reduced entry in column j, in the units of row r.
+          if (std::fabs(sum) <= p_.depPivotTol * w_.rowSize[r]) continue;
           w_.colOrder[pos] = w_.colOrder[listFront_];
           ++listFront_;
           double maxAbs = 0.0;

@@ -85,6 +85,8 @@ namespace {
 //               dense column, each listed once)
 //   work35      columns: pivotCols              rows: rowPrevB
 //   work19      rows: dense                     work21  rows: rowCoef
+//   work17      rows: rowSize (the largest entry of each equality row; the
+//               array has no other role)
 // The sparser, last in the aggregator pass (the substitutions are done):
 //   candList    columns: colPos                 rows: rowState
 //   value array behind the stored entries: the row values (rowVal)
@@ -514,6 +516,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.dep.rowPrevB = aw.dep.pivotCols.offset(n);
   aw.dep.dense = Vec1<double>(work19);
   aw.dep.rowCoef = Vec1<double>(work21);
+  aw.dep.rowSize = Vec1<double>(work17).offset(n);
   aw.sparse.colPos = ps.candList;
   aw.sparse.rowState = ps.candList.offset(n);
 

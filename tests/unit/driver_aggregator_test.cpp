@@ -240,6 +240,27 @@ TEST(DriverAggregator, AnInfeasibilityAfterTheScalingRunGivesIntegerColumnsTheir
   }
 }
 
+TEST(DriverAggregator, IndependentRowsOfTinyEntriesStayInTheUnscaledProblem) {
+  // 1e-9 (x + y + z) = 1e-6 and 1e-9 (x + 2 y + 3 z) = 1.5e-6 are
+  // independent; judged by absolute pivot tolerances both would be taken
+  // for dependent, and then inconsistent. Every procedure, no scaling.
+  Lp lp({{1e-9, 1e-9, 1e-9}, {1e-9, 2e-9, 3e-9}});
+  lp.row(1, 1e-6, 1e-6).row(2, 1.5e-6, 1.5e-6);
+  for (int j = 1; j <= 3; ++j) lp.col(j, 0, 1e4).cost(j, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = 6143});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.capture().count("      0 rows dependent"), 1);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, 1000, 1e-6);
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+}
+
 TEST(DriverAggregator, DependentRowsRunInTheFirstAggregatorPassOnly) {
   // The loop of PassesAlternateWhileEachFindsSomethingNew, with dependent
   // rows: only the first of its two aggregator passes searches for them.
