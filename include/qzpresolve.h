@@ -239,15 +239,19 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * colIdxCap.
  *
  * Nonzero cancellation (bit 1024) changes rows of the matrix and records
- * each change for ts_pstsol: while the passes run the records grow down from
- * the top of rowIdx and value (the passes work below them, and the last
- * position is kept for their head), and on return they follow the column
- * file: rowIdx[colStart[n+1]] is their number L, positions colStart[n+1] + 1
- * .. colStart[n+1] + L of rowIdx and value hold them. permuteInactiveRows
- * moves them with the column file, and ts_pstsol reads them there: keep
- * rowIdx and value whole until postsolve. Bit 1024 of params->procMask
- * tells both that the records are there; when the arrays have no position
- * behind the stored entries the driver clears it and runs no cancellation. More room does no harm: the C++ API gives
+ * each change for ts_pstsol: from its first record on, the records grow down
+ * from the top of rowIdx and value, the last position is kept for their
+ * head, and the passes after it work below them (the rules above then apply
+ * with rowIdxCap less those positions; the passes before the first record
+ * have the arrays whole, with bit 1024 as without it). On return they follow
+ * the column file: rowIdx[colStart[n+1]] is their number L, positions
+ * colStart[n+1] + 1 .. colStart[n+1] + L of rowIdx and value hold them.
+ * permuteInactiveRows moves them with the column file, and ts_pstsol reads
+ * them there: keep rowIdx and value whole until postsolve. Bit 1024 of
+ * params->procMask tells both that the records are there; when nothing was
+ * recorded and the stored entries fill the arrays to the last position
+ * (colStart[n+1] > rowIdxCap), the driver clears it. More room does no
+ * harm: the C++ API gives
  *     rowIdxCap = 6*nnz + 2*(n+m) + 64,   colIdxCap = 3*nnz + (n+m) + 64,
  * which lets every aggregator pass run on every Netlib model.
  *

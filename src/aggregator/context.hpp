@@ -106,9 +106,13 @@ struct AggregatorWork {
   int topPos = 0;
   int fillIn = 0;  // fill entries created by the last aggregate call
   // The sparser's postsolve records lie at recordEnd .. (the top of the
-  // arrays), below the capacity the passes are given; recordEnd is one above
-  // the capacity while there is none.
+  // arrays), above the capacity the passes are given; recordEnd is one above
+  // the capacity while there is none. Once a run of the sparser has recorded
+  // something, the top position of the arrays (recordHead, 0 until then) is
+  // held for the records' head, and the records lie at recordEnd ..
+  // recordHead - 1.
   int recordEnd = 0;
+  int recordHead = 0;
 };
 
 }  // namespace qz::detail

@@ -236,8 +236,8 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       prepareAggregatorPass(p, md, aw);
       aggregatorPass(p, md, aw);
       restoreEqualityShifts(p, md, aw);
-      // The sparser's records stay at the top of the arrays: the passes
-      // after it work below them.
+      // The sparser's records (and the position held for their head) stay
+      // at the top of the arrays: the passes after it work below them.
       rowIdxCap = aw.recordEnd - 1;
       aw.rowIdx.capacity = rowIdxCap;
       aw.colVal.capacity = rowIdxCap;
@@ -254,23 +254,12 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
   }
 }
 
-// Room for the sparser's postsolve records: they grow down from the top of
-// rowIdx/value, and at the end they move behind the stored matrix, where one
-// more position heads them. Without that position (the caller's arrays hold
-// the stored entries and no more) no sparser runs, and the field procMask
-// loses bit 1024, which tells ts_pstsol and permuteInactiveRows that no
-// records follow the column file. Returns the capacity the passes get.
-int reserveSparserRecords(PresolveParams& p, const Model& md, AggregatorWork& aw,
-                          int rowIdxCap) {
+// The sparser's postsolve records grow down from the top of rowIdx/value
+// while the passes run below them; until the first record is made the
+// passes have the arrays whole (see holdRecordHead).
+void startWithoutSparserRecords(AggregatorWork& aw, int rowIdxCap) {
   aw.recordEnd = rowIdxCap + 1;
-  if ((p.procMask & QZ_PROC_SPARSER) == 0) return rowIdxCap;
-  const long stored = std::max<long>(p.numNonzeros, md.colStart[md.n + 1] - 1L);
-  if (stored >= rowIdxCap) {
-    p.procMask &= ~QZ_PROC_SPARSER;
-    return rowIdxCap;
-  }
-  aw.recordEnd = rowIdxCap;
-  return rowIdxCap - 1;
+  aw.recordHead = 0;
 }
 
 // The sparser's records, moved from the top of the arrays to the positions
@@ -280,7 +269,7 @@ void placeSparserRecords(PresolveParams& p, const Model& md, const AggregatorWor
                          int rowIdxCap) {
   if ((p.procMask & QZ_PROC_SPARSER) == 0) return;
   const int head = md.colStart[md.n + 1];
-  const int count = rowIdxCap - aw.recordEnd;
+  const int count = aw.recordHead != 0 ? aw.recordHead - aw.recordEnd : 0;
   if (head < 1 || static_cast<long>(head) + count > rowIdxCap) {
     p.procMask &= ~QZ_PROC_SPARSER;
     return;
@@ -560,9 +549,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   // The first cycle runs no presolve pass with a mask of 0 or below or without
   // room for its row file, and none at all after inconsistent bounds.
   const int fullCap = rowIdxCap;
-  rowIdxCap = reserveSparserRecords(p, md, aw, rowIdxCap);
-  aw.rowIdx.capacity = rowIdxCap;
-  aw.colVal.capacity = rowIdxCap;
+  startWithoutSparserRecords(aw, rowIdxCap);
   const bool firstPassRuns =
       consistent && procMask > 0 &&
       roomForPass(rowFilePlace(md, p.numNonzeros), p.numNonzeros, rowIdxCap, colIdxCap);

@@ -490,11 +490,12 @@ constexpr int kSubstitute = QZ_PROC_AGGREGATE | QZ_PROC_SPARSER;
 INSTANTIATE_TEST_SUITE_P(
     Capacities, AggregatorRoom,
     testing::Values(
-        // With bit 1024 the last position of the matrix arrays is kept for
-        // the head of the sparser's postsolve records: the passes get one less.
+        // The position the sparser's records keep for their head is taken
+        // only once the sparser runs, so the substitutions before it have
+        // the arrays whole, with bit 1024 as without it.
         // 7 entries, 5 of fill: the rebuilt layout needs 25 positions in all.
-        RoomCase{"LayoutJustFits", fillHeavy(5), kSubstitute, 26, 28, 0, 0, eliminatedLine(1, 5)},
-        RoomCase{"LayoutOneShort", fillHeavy(5), kSubstitute, 25, 28, 0, -2,
+        RoomCase{"LayoutJustFits", fillHeavy(5), kSubstitute, 25, 28, 0, 0, eliminatedLine(1, 5)},
+        RoomCase{"LayoutOneShort", fillHeavy(5), kSubstitute, 24, 28, 0, -2,
                  "Ran out of REAL memory"},
         // Ten empty columns: the column file's tail must hold n + m = 14
         // positions, and 9 positions for 3 entries cannot grow that far.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capacities.hpp"
 #include "lp_builder.hpp"
 #include "qzpresolve.h"
 #include "round_trip.hpp"
@@ -388,6 +389,66 @@ TEST(DriverAggregator, ASmallRightHandSideLeftByTheCancellationStaysWhenTheRowsT
   rt.postsolve();
   EXPECT_NEAR(rt.columnValues()[0], 2, 1e-4);
 }
+
+// Row 1: x1 + 2 x2 + x3 = 4 (x1 free); row 2: 3 x1 + 6 x2 + 3 x3 + x4 <= 13,
+// which holds row 1's pattern; row 3: x2 - x4 >= -2; x2..x4 in [0, 5].
+Lp leastRoomLp() {
+  Lp lp({{1, 2, 1, 0}, {3, 6, 3, 1}, {0, 1, 0, -1}});
+  lp.row(1, 4, 4).row(2, -kInf, 13).row(3, -2, kInf);
+  lp.col(1, -kInf, kInf).col(2, 0, 5).col(3, 0, 5).col(4, 0, 5);
+  lp.cost(1, 1).cost(2, 1).cost(3, 3).cost(4, -1);
+  return lp;
+}
+
+// The line that follows the first occurrence of `line`, or "" when none does.
+std::string lineAfter(const Lines& lines, const std::string& line) {
+  const auto at = std::find(lines.begin(), lines.end(), line);
+  return at == lines.end() || at + 1 == lines.end() ? std::string() : *(at + 1);
+}
+
+class LeastRoom : public testing::TestWithParam<int> {};
+
+TEST_P(LeastRoom, TheFirstPassOfEachKindRunsAtTheLeastCapacitiesTheHeaderAllows) {
+  const int mask = GetParam();
+  const Lp lp = leastRoomLp();
+  const qztest::LeastCapacities least = qztest::leastCapacities(mask, lp.nnz());
+  const bool aggregates = (mask & (QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER)) != 0;
+  {
+    Workspace ws(lp, qztest::Room{least.rowIdxCap, least.colIdxCap});
+    ws.runDriver({.procMask = mask});
+    ASSERT_EQ(ws.resultCode, 0);
+    EXPECT_EQ(ws.messages().at(1), "Process: presolv");
+    if (aggregates) {
+      EXPECT_NE(lineAfter(ws.messages(), "Process: aggregator"),
+                "Aggregator skipped due to memory limit");
+    }
+    qztest::RoundTrip rt(ws);
+    rt.permute();
+    ASSERT_EQ(rt.resultCode, 0);
+    ASSERT_TRUE(rt.solveReduced().has_value());
+    rt.postsolve();
+    qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  }
+  // One position less in either array skips the pass that needs it.
+  const std::string skipped = aggregates ? "Aggregator skipped due to memory limit"
+                                         : "Not enough memory, presolve skipped";
+  for (const qztest::Room room : {qztest::Room{least.rowIdxCap - 1, least.colIdxCap},
+                                  qztest::Room{least.rowIdxCap, least.colIdxCap - 1}}) {
+    Workspace ws(lp, room);
+    ws.runDriver({.procMask = mask});
+    EXPECT_EQ(ws.capture().count(skipped), 1)
+        << "rowIdxCap " << *room.rowIdxCap << ", colIdxCap " << *room.colIdxCap;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, LeastRoom,
+                         testing::Values(QZ_PROC_DEFAULT, 127, QZ_PROC_SPARSER,
+                                         QZ_PROC_ROWSNG | QZ_PROC_SPARSER,
+                                         QZ_PROC_AGGREGATE | QZ_PROC_SPARSER,
+                                         QZ_PROC_DEPROWS | QZ_PROC_SPARSER, 6143),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Mask" + std::to_string(info.param);
+                         });
 
 TEST(DriverAggregator, WithoutAPositionBehindTheMatrixNoSparserRuns) {
   // Arrays that hold the stored entries and no more leave the sparser's
