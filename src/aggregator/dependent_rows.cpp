@@ -302,6 +302,7 @@ class DependentRowSearch {
     }
     // A reduced column holds at most one entry per row.
     if (static_cast<long>(write_) + m_ > usedLen_) {
+      sendMessage(p_, "Not enough memory for the factors of dependent rows");
       *aw_.resultCode = -2;
       return false;
     }

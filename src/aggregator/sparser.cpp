@@ -26,6 +26,7 @@ class Sparser {
 
   void run() {
     if (!rowFileFits()) {
+      sendMessage(p_, "Memory error in sparser");
       *aw_.resultCode = -2;
       return;
     }

@@ -40,18 +40,32 @@ class LogBridge {
   LogBridge(const LogBridge&) = delete;
   LogBridge& operator=(const LogBridge&) = delete;
 
-  PresolveMessageCallback callback() const { return sink_ ? &forward : nullptr; }
+  // Always installed: the bridge keeps the last line that says something,
+  // for the reason of a refusal, and forwards every line to the sink.
+  PresolveMessageCallback callback() const { return &forward; }
   // An exception the sink threw is rethrown here, outside the library.
   void rethrow() const {
     if (error_) std::rethrow_exception(error_);
   }
+  // The last line other than the progress lines (" ", "Process: ...",
+  // "... done..."): when the driver stops out of room, the line that says
+  // what ran out.
+  const std::string& lastWord() const { return lastWord_; }
 
  private:
+  static bool isProgress(std::string_view line) {
+    return line == " " || line.substr(0, 9) == "Process: " ||
+           (line.size() >= 7 && line.substr(line.size() - 7) == "done...");
+  }
+
   static int forward(const char* text) {
     LogBridge* bridge = active_;
-    if (bridge == nullptr || bridge->error_) return 0;
+    if (bridge == nullptr) return 0;
+    const std::string_view line(text);
+    if (!isProgress(line)) bridge->lastWord_.assign(line);
+    if (!bridge->sink_ || bridge->error_) return 0;
     try {
-      bridge->sink_(std::string_view(text));
+      bridge->sink_(line);
     } catch (...) {
       bridge->error_ = std::current_exception();
     }
@@ -61,6 +75,7 @@ class LogBridge {
   const std::function<void(std::string_view)>& sink_;
   LogBridge* previous_;
   std::exception_ptr error_;
+  std::string lastWord_;
   static thread_local LogBridge* active_;
 };
 
@@ -166,7 +181,7 @@ const char* toString(Outcome outcome) {
     case Outcome::reduced: return "reduced";
     case Outcome::empty: return "empty";
     case Outcome::infeasible: return "infeasible";
-    case Outcome::unbounded: return "unbounded";
+    case Outcome::dualInfeasible: return "infeasible or unbounded";
     case Outcome::outOfRoom: return "out of room";
   }
   return "unknown";
@@ -183,6 +198,7 @@ Presolver& Presolver::operator=(Presolver&&) noexcept = default;
 const Options& Presolver::options() const { return state_->options; }
 void Presolver::setOptions(Options options) { state_->options = std::move(options); }
 Outcome Presolver::outcome() const { return state_->outcome; }
+const std::string& Presolver::reason() const { return state_->reason; }
 const LP& Presolver::reduced() const { return state_->reduced; }
 const LP& Presolver::original() const { return state_->original; }
 const std::vector<int>& Presolver::originalRows() const { return state_->originalRows; }
@@ -299,9 +315,12 @@ Outcome Presolver::presolve(const LP& lp) {
   switch (resultCode) {
     case QZ_RESULT_DONE:
     case QZ_RESULT_EMPTY: break;
-    case QZ_RESULT_DUAL_INFEAS: s.outcome = Outcome::unbounded; break;
+    case QZ_RESULT_DUAL_INFEAS: s.outcome = Outcome::dualInfeasible; break;
     case QZ_RESULT_PRIMAL_INFEAS: s.outcome = Outcome::infeasible; break;
-    case QZ_RESULT_NO_ROOM: s.outcome = Outcome::outOfRoom; break;
+    case QZ_RESULT_NO_ROOM:
+      s.outcome = Outcome::outOfRoom;
+      s.reason = bridge.lastWord();
+      break;
     default:
       throw std::logic_error("presolveDriver returned the unknown result code " +
                              std::to_string(resultCode));
@@ -324,7 +343,7 @@ Outcome Presolver::presolve(const LP& lp) {
   switch (resultCode) {
     case QZ_RESULT_DONE: break;
     case QZ_RESULT_PRIMAL_INFEAS: s.outcome = Outcome::infeasible; break;
-    case QZ_RESULT_UNBOUNDED_EMPTY: s.outcome = Outcome::unbounded; break;
+    case QZ_RESULT_UNBOUNDED_EMPTY: s.outcome = Outcome::dualInfeasible; break;
     default:
       throw std::logic_error("permuteInactiveRows returned the unexpected result code " +
                              std::to_string(resultCode));

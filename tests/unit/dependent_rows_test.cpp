@@ -368,7 +368,7 @@ TEST_P(FactorArea, ReducedColumnsStayWithinTheCapacity) {
   }
   if (!c.enough) {
     EXPECT_EQ(ws.resultCode, -2);
-    EXPECT_TRUE(ws.messages().empty());
+    EXPECT_EQ(ws.messages(), Lines{"Not enough memory for the factors of dependent rows"});
     EXPECT_EQ(ws.elimCount, 0);
     for (int i = 1; i <= ws.m(); ++i) EXPECT_EQ(ws.rowStatus(i), 0);
     return;
