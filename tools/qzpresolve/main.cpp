@@ -540,15 +540,19 @@ qzclp::MpsModel readModel(const Args& a, Report& report, Clock& clock) {
   return model;
 }
 
-// Presolve's verdict when there is nothing to solve: said, and the exit code.
-int presolveVerdict(qz::Outcome outcome, const qz::LP& lp, Report& report) {
+// Presolve's verdict when there is nothing to solve: said (out of room with
+// the library's line that names what ran out), and the exit code.
+int presolveVerdict(qz::Outcome outcome, const std::string& reason, const qz::LP& lp,
+                    Report& report) {
   if (outcome == qz::Outcome::unbounded) {
     report.say("presolve", std::string("unbounded: the objective has no ") +
                                (lp.sense == qz::Sense::maximise ? "upper" : "lower") +
                                " bound (the dual is infeasible)");
     report["status"] = "unbounded";
   } else {
-    report.say("presolve", qz::toString(outcome));
+    std::string said = qz::toString(outcome);
+    if (!reason.empty()) said += ": " + reason;
+    report.say("presolve", said);
     report["status"] = qz::toString(outcome);
   }
   report["objective"] = nullptr;
@@ -675,7 +679,7 @@ int runPresolveOrSolve(const Args& a) {
   const qz::Outcome outcome = presolver.presolve(model.lp);
   report.time("presolve", clock.lap());
   if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty)
-    return presolveVerdict(outcome, model.lp, report);
+    return presolveVerdict(outcome, presolver.reason(), model.lp, report);
   const qz::LP& reduced = presolver.reduced();
   report.say("presolve", reduction(model.lp, reduced));
   report["reduced"] = sizesJson(reduced);
