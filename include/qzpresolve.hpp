@@ -197,7 +197,7 @@ struct Solution {
 //     Netlib model; an LP whose fill takes more gets the library's messages
 //     (qzpresolve.h, Capacities): a skipped pass costs only reductions, a
 //     pass that runs out of room inside ends in Outcome::outOfRoom. Every
-//     work array has the length the header lists, w14 and w21 n+m. The
+//     work array has the length the header lists (w14 max(n, m), w21 m). The
 //     matrix areas, the work arrays, rowEq, mergedUp, mergedLo, colBeg and
 //     colEnd are not filled: the library writes each entry before it reads
 //     it.

@@ -2,6 +2,7 @@
 // qzpresolve.h, written once. Inside this file the library's arrays are
 // 1-based; each std::vector below holds entry 1 at index 0 and is handed to
 // the library as data().
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -265,8 +266,8 @@ Outcome Presolver::presolve(const LP& lp) {
   }
   Area<int> colIdx = area<int>(rowFileCap);
 
-  // Work arrays, sized as qzpresolve.h lists them (the aggregator's w14 and
-  // w21 get n+m). The library reads none of them on entry, nor rowEq,
+  // Work arrays, sized as qzpresolve.h lists them. The library reads none of
+  // them on entry, nor rowEq,
   // mergedUp, mergedLo, colBeg and colEnd, which it writes before it reads
   // them: they are left unfilled. The arrays kept for postsolve, rowShift
   // and the inputs start filled.
@@ -274,8 +275,8 @@ Outcome Presolver::presolve(const LP& lp) {
   auto itemsI = [&] { return area<int>(items); };
   Area<double> w10 = itemsD(), w11 = itemsD(), w12 = itemsD(), w13 = itemsD(), w15 = itemsD(),
                w17 = itemsD(), runScale = itemsD();
-  Area<int> w14 = itemsI();
-  Area<double> w21 = itemsD();
+  Area<int> w14 = area<int>(std::max(n, m));
+  Area<double> w21 = area<double>(m);
   Area<double> mergedUp = area<double>(n), mergedLo = area<double>(n);
   Area<double> w19 = area<double>(m), w20 = area<double>(m);
   s.scale = slots<double>(items, 0.0);
