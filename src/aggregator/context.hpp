@@ -37,6 +37,7 @@ struct DependentRowsRoles {
   Vec1<double> dense;    // over rows: the dense work column, then the residual right-hand sides
   Vec1<double> rowCoef;  // over rows: combination coefficients, then accumulated magnitudes
   Vec1<double> rowSize;  // over rows: the largest entry of each candidate row (1 for the others)
+  Vec1<double> termSize;  // over rows: the magnitudes a dense entry was summed from
 };
 
 // The roles of the sparser: the row values of the row file with values that

@@ -12,10 +12,13 @@
 // lower triangular in pivot order: a pivot column has no entry in the rows of
 // earlier pivots.
 //
-// Every tolerance of the search is judged on the rows as if each were divided
-// by its largest entry (rowSize), so that a row's pivots and its dependence do
-// not hang on the units it was written in: two independent rows with entries
-// of 1e-9 stay independent, and a tiny multiple of a row is still dependent.
+// No tolerance of the search hangs on the units a row was written in: a pivot
+// is judged against the largest entry of its row (rowSize), as if every row
+// were divided by it, and whether a reduced entry is there at all against the
+// magnitudes of the terms it was summed from (termSize), so that two
+// independent rows of entries near 1e-9 stay independent, a row's entries of
+// 1e-7 beside entries of 1e5 still count, and a tiny multiple of a row is
+// still dependent.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -279,6 +282,7 @@ class DependentRowSearch {
     for (int q = first; q < first + w_.colEqCnt[j]; ++q) {
       const int i = row(q);
       w_.dense[i] = val(q);
+      w_.termSize[i] = std::fabs(val(q));
       w_.rowPrevB[i] = 1;
       w_.rowNextB[++listed] = i;
       --w_.rowLeft[i];
@@ -293,8 +297,10 @@ class DependentRowSearch {
         const int i = row(q);
         if (w_.rowPrevB[i] != 0) {
           w_.dense[i] -= val(q) * f;
+          w_.termSize[i] += std::fabs(val(q) * f);
         } else {
           w_.dense[i] = -val(q) * f;
+          w_.termSize[i] = std::fabs(val(q) * f);
           w_.rowPrevB[i] = 1;
           w_.rowNextB[++listed] = i;
         }
@@ -309,6 +315,7 @@ class DependentRowSearch {
     w_.redStart[j] = write_;
     int stored = 0;
     maxAbs = 0.0;
+    significant_ = false;
     for (int t = 1; t <= listed; ++t) {
       const int i = w_.rowNextB[t];
       w_.rowPrevB[i] = 0;
@@ -316,6 +323,8 @@ class DependentRowSearch {
         aw_.rowIdx[write_ + stored] = i;
         aw_.colVal[write_ + stored] = w_.dense[i];
         maxAbs = std::max(maxAbs, relative(write_ + stored));
+        // More than the rounding of the terms it was summed from.
+        if (std::fabs(w_.dense[i]) > p_.depPivotTol * w_.termSize[i]) significant_ = true;
         ++stored;
       }
     }
@@ -328,9 +337,10 @@ class DependentRowSearch {
   // Takes a pivot in the reduced column j just stored: an entry above the
   // threshold in the row with the fewest entries not yet loaded, the larger
   // one on a tie (maxAbs and the threshold relative to the rows' sizes).
-  // Returns its row, or 0.
+  // None when no entry is more than the rounding of its terms. Returns its
+  // row, or 0.
   int takePivot(int j, double maxAbs, double floor) {
-    if (maxAbs <= p_.depPivotTol) return 0;
+    if (!significant_) return 0;
     const double thr = std::max(floor, kRelativePivot * maxAbs);
     const int first = w_.redStart[j];
     int at = 0;
@@ -424,9 +434,14 @@ class DependentRowSearch {
           const int j = w_.colOrder[pos];
           const int first = w_.redStart[j];
           double sum = 0.0;
-          for (int q = first; q < first + w_.colEqCnt[j]; ++q) sum += val(q) * w_.rowCoef[row(q)];
-          // sum is row r's reduced entry in column j, in the units of row r.
-          if (std::fabs(sum) <= p_.depPivotTol * w_.rowSize[r]) continue;
+          double terms = 0.0;
+          for (int q = first; q < first + w_.colEqCnt[j]; ++q) {
+            sum += val(q) * w_.rowCoef[row(q)];
+            terms += std::fabs(val(q) * w_.rowCoef[row(q)]);
+          }
+          // sum is row r's reduced entry in column j: the combination
+          // cancels it when it is no more than the rounding of its terms.
+          if (std::fabs(sum) <= p_.depPivotTol * terms) continue;
           w_.colOrder[pos] = w_.colOrder[listFront_];
           ++listFront_;
           double maxAbs = 0.0;
@@ -493,6 +508,7 @@ class DependentRowSearch {
   int write_ = 0;
   int listFront_ = 1;
   int listEnd_ = 0;
+  bool significant_ = false;  // the last reduced column has an entry above rounding
 };
 
 }  // namespace

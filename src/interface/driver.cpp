@@ -87,6 +87,8 @@ namespace {
 //   work19      rows: dense                     work21  rows: rowCoef
 //   work17      rows: rowSize (the largest entry of each equality row; the
 //               array has no other role)
+//   work15      rows: termSize (the magnitudes each dense entry was summed
+//               from; mergeTarget lives in the columns part only)
 // The sparser, last in the aggregator pass (the substitutions are done):
 //   candList    columns: colPos                 rows: rowState
 //   value array behind the stored entries: the row values (rowVal)
@@ -506,6 +508,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.dep.dense = Vec1<double>(work19);
   aw.dep.rowCoef = Vec1<double>(work21);
   aw.dep.rowSize = Vec1<double>(work17).offset(n);
+  aw.dep.termSize = Vec1<double>(work15).offset(n);
   aw.sparse.colPos = ps.candList;
   aw.sparse.rowState = ps.candList.offset(n);
 

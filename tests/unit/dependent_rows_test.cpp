@@ -210,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         DependencyCase{"TinyRowBesideLargeRows",
                        {{1e-9, 1e-9, 1e-9}, {1e3, 2e3, 3e3}, {2e3, 3e3, 5e3}}, "EEE",
                        {1e-6, 1.5e6, 2.5e6}, 0},
+        // Column 1's entries are 1e-12 of their rows' largest, but no
+        // rounding: the combination that cancels column 2 leaves -4.25e-7.
+        DependencyCase{"SmallEntriesBesideLargeOnes", {{4.25e-7, 2e5}, {-2.125e-6, -8e5}}, "EE",
+                       {1, 1}, 0},
         DependencyCase{"TinyMultipleOfALargeRow",
                        {{1e-9, 2e-9, 3e-9}, {1e3, 1e3, 1e3}, {1e3, 2e3, 3e3}}, "EEE",
                        {1.5e-6, 1e6, 1.5e6}, 1}),
