@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "aggregator/aggregator.hpp"
+#include "common/cancel.hpp"
 #include "common/message.hpp"
 
 namespace qz::detail {
@@ -156,10 +157,8 @@ class Sparser {
   // Adds lambda times row i to row r; values that cancel to below fixTol of
   // what they were become 0, and entries below zeroTol leave the row's active
   // part (their value slot set to 0). A right-hand side that cancels to
-  // below fixTol of what it was is rounding only when the terms left in the
-  // row cannot reach it: entries of very different sizes leave a small
-  // right-hand side that small terms still balance, and it stays. Returns
-  // the entries that left.
+  // below fixTol of what it was becomes 0 only when the terms left in the
+  // row cannot reach it (cutCancelledRhs). Returns the entries that left.
   long combine(int i, int r, double lambda) {
     w_.rowState[r] = kMayTakePart;
     const double oldShift = md_.rowShift[r];
@@ -186,8 +185,7 @@ class Sparser {
         ++q;
       }
     }
-    const bool cancelled = std::fabs(shift) < p_.fixTol * std::fabs(oldShift);
-    md_.rowShift[r] = cancelled && std::fabs(shift) > rowReach(r) ? 0.0 : shift;
+    md_.rowShift[r] = cutCancelledRhs(shift, oldShift, p_.fixTol, rowReach(r));
     return dropped;
   }
 

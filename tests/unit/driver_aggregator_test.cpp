@@ -361,19 +361,44 @@ TEST(DriverAggregator, TheSparsersCombinationsComeBackOnTheDualValues) {
   qztest::expectBasisFits(lp, rt);
 }
 
-TEST(DriverAggregator, ASmallRightHandSideLeftByTheCancellationStaysWhenTheRowsTermsReachIt) {
-  // 4 times row 1 cancels x8 in row 2 and leaves -1e-5 x7 = -2e-5, a
-  // right-hand side far below fixTol of the old one (-600000.00006) that the
-  // term of x7 in [1, 3] still balances: x7 = 2, x8 = 3. Zeroed, the row
-  // would ask x7 = 0 and make the LP infeasible. Beside it, an empty row's
-  // leftover of the same size (rows 3 and 4 cancel whole) is rounding and
-  // becomes 0.
+// x1 in [1, 3] with entries 5e-6 and -3e-5, a free x2 with 5e4 and -2e5 in
+// two equality rows (150000.00001 and -600000.00006): 4 times row 1 takes
+// x2 out of row 2 and leaves -1e-5 x1 = -2e-5, so x1 = 2 and x2 = 3; rows 3
+// and 4 do the same to a free x3 alone, and cancel whole. Minimise -x1.
+Lp smallCancelledRhsLp() {
   Lp lp(4, 3);
   lp.entry(1, 1, 5e-6).entry(2, 1, -3e-5).entry(1, 2, 5e4).entry(2, 2, -2e5);
   lp.entry(3, 3, 5e4).entry(4, 3, -2e5);
   lp.row(1, 150000.00001, 150000.00001).row(2, -600000.00006, -600000.00006);
   lp.row(3, 150000, 150000).row(4, -600000.00004, -600000.00004);
   lp.col(1, 1, 3).col(2, -kInf, kInf).col(3, -kInf, kInf).cost(1, -1);
+  return lp;
+}
+
+TEST(DriverAggregator, ASmallRightHandSideLeftByTheSubstitutionStaysInARowThatKeepsTerms) {
+  // Substituting x2 through row 1 leaves row 2 as -1e-5 x1 = -2e-5, which
+  // x1 balances; taken for rounding, it would ask x1 = 0 and make the LP
+  // infeasible.
+  const Lp lp = smallCancelledRhsLp();
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_AGGREGATE});
+  ASSERT_EQ(ws.resultCode, 0);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, -2, 1e-4);
+  rt.postsolve();
+  EXPECT_NEAR(rt.columnValues()[0], 2, 1e-4);
+}
+
+TEST(DriverAggregator, ASmallRightHandSideLeftByTheCancellationStaysWhenTheRowsTermsReachIt) {
+  // The cancellation leaves row 2 a right-hand side far below fixTol of the
+  // old one that the term of x1 still balances; zeroed, the row would ask
+  // x1 = 0 and make the LP infeasible. Beside it, an empty row's leftover of
+  // the same size (rows 3 and 4 cancel whole) is rounding and becomes 0.
+  const Lp lp = smallCancelledRhsLp();
   Workspace ws(lp);
   ws.runDriver({.procMask = QZ_PROC_SPARSER});
   ASSERT_EQ(ws.resultCode, 0);
