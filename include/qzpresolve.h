@@ -232,8 +232,8 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * and otherwise is skipped ("Aggregator skipped due to memory limit"). The
  * substitutions also keep copies of the eliminated columns and pivot rows
  * and grow the matrix by their fill; dependent rows need m entries behind S'
- * for each column they reduce; the sparser needs 2*S' entries of value for
- * its row values. Running out of room inside a pass ends the driver with
+ * for each column they reduce; the sparser needs 2*S' + 1 entries of value
+ * (its row values, and the last position for the head of its records). Running out of room inside a pass ends the driver with
  * resultCode -2 and, at every message level, one of the messages "Ran out of
  * REAL memory", "Memory error in aggregator", "NOT ENOUGH MEMORY DETECTED IN
  * SUBROUTINE CCOMPRESS" or "...RCOMPRESS" (the substitutions' files cannot
