@@ -7,34 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "rng.hpp"
+
 namespace qzrandom {
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// splitmix64, as in random_lp.cpp: its own stream, the same on every platform.
-class Stream {
- public:
-  explicit Stream(std::uint64_t seed) : state_(seed * 0xD1B54A32D192ED03ULL + 0x5851F42D4C957F2DULL) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int between(int lo, int hi) {
-    return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-  bool chance(double p) { return unit() < p; }
-  // A number in [lo, hi] on a grid of 1/8.
-  double nice(double lo, double hi) { return std::round((lo + (hi - lo) * unit()) * 8.0) / 8.0; }
-  double sign() { return chance(0.5) ? 1.0 : -1.0; }
-
- private:
-  std::uint64_t state_;
-};
 
 // The LP as rows of (column, value) with the planted point, duals and
 // reduced costs; finish() turns it into a Planted with c = A^T y + d.
@@ -66,7 +45,7 @@ class TrapBuilder {
     return static_cast<int>(rows_.size()) - 1;
   }
   const std::vector<std::pair<int, double>>& row(int i) const { return rows_[i]; }
-  Stream& rng() { return rng_; }
+  Rng& rng() { return rng_; }
   void note(std::string what) { structures_.push_back(std::move(what)); }
 
   Planted finish() {
@@ -105,7 +84,7 @@ class TrapBuilder {
   }
 
  private:
-  Stream rng_;
+  Rng rng_;
   std::vector<double> lo_, up_, x_, d_;
   std::vector<std::vector<std::pair<int, double>>> rows_;
   std::vector<double> rhs_, y_;
@@ -113,7 +92,7 @@ class TrapBuilder {
 };
 
 void badlyScaledDependentRows(TrapBuilder& b) {
-  Stream& rng = b.rng();
+  Rng& rng = b.rng();
   // One power of ten for the block: rows of 1e-9 in one block, near 1 in
   // another, each row's entries within a factor of 8 of each other.
   static constexpr double kPowers[] = {1e-9, 1e-8, 1e-6, 1e-3, 1.0, 1e3};
@@ -149,7 +128,7 @@ void badlyScaledDependentRows(TrapBuilder& b) {
 }
 
 void cancelledSmallRhs(TrapBuilder& b) {
-  Stream& rng = b.rng();
+  Rng& rng = b.rng();
   const double t = rng.chance(0.5) ? 1e-6 : 1e-7;
   const double big = rng.chance(0.5) ? 5e4 : 2e5;
   const double a = rng.nice(1, 5);

@@ -360,28 +360,6 @@ INSTANTIATE_TEST_SUITE_P(
 // unscaled.
 class TrapRoundTrip : public ::testing::TestWithParam<Config> {};
 
-// Trap seeds that fail through a fault of another procedure, not fixed yet:
-// printed as known, not counted against the test (with the bound check's
-// bit in the mask only), and said when they pass.
-struct KnownTrapFault {
-  qzrandom::Trap trap;
-  std::uint64_t seed;
-  const char* what;
-};
-constexpr KnownTrapFault kKnownTrapFaults[] = {
-    // Rows of entries near 1e3 with right-hand sides near 5e7 (row 5): the
-    // bound check judges a row's reach with a tolerance of (|shift| + 1) *
-    // feasTol, absolute for a row whose bounds hold its right-hand side.
-    {qzrandom::Trap::badlyScaledDependentRows, 94, "bound check calls a feasible LP infeasible"},
-};
-
-const char* knownTrapFault(qzrandom::Trap trap, std::uint64_t seed, const Config& c) {
-  if ((c.procedureMask & QZ_PROC_BNDCHK) == 0) return nullptr;
-  for (const KnownTrapFault& f : kKnownTrapFaults)
-    if (f.trap == trap && f.seed == seed) return f.what;
-  return nullptr;
-}
-
 TEST_P(TrapRoundTrip, EveryTrapKeepsItsPlantedOptimum) {
   const Config config = GetParam();
   const long count = envNumber("QZ_TRAP_SEEDS", 100);
@@ -394,15 +372,10 @@ TEST_P(TrapRoundTrip, EveryTrapKeepsItsPlantedOptimum) {
       const std::string where = std::string(qzrandom::toString(trap)) + ", seed " +
                                 std::to_string(seed) + " (" + std::to_string(p.lp.numRows) +
                                 " rows)";
-      const char* const known = knownTrapFault(trap, seed, config);
       bool failed = false;
       auto fail = [&](const std::string& what) {
         failed = true;
-        if (known != nullptr)
-          std::printf("%s: known fault (%s): %s\n", where.c_str(), known,
-                      what.substr(0, what.find('\n')).c_str());
-        else
-          ADD_FAILURE() << where << ": " << what;
+        ADD_FAILURE() << where << ": " << what;
       };
       qz::Options options;
       options.procedureMask = config.procedureMask;
@@ -436,11 +409,7 @@ TEST_P(TrapRoundTrip, EveryTrapKeepsItsPlantedOptimum) {
       if (!ok)
         fail("objective " + std::to_string(v.objective) + " against the planted " +
              std::to_string(p.optimum) + "; " + v.summary());
-      if (!failed) {
-        ++passed;
-        if (known != nullptr)
-          std::printf("%s passes: the known fault (%s) is gone\n", where.c_str(), known);
-      }
+      if (!failed) ++passed;
     }
     std::printf("%s, mask %d, bound mode %d%s: %ld of %ld seeds passed\n",
                 qzrandom::toString(trap), config.procedureMask,

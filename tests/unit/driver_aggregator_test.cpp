@@ -375,14 +375,9 @@ Lp smallCancelledRhsLp() {
   return lp;
 }
 
-TEST(DriverAggregator, ASmallRightHandSideLeftByTheSubstitutionStaysInARowThatKeepsTerms) {
-  // Substituting x2 through row 1 leaves row 2 as -1e-5 x1 = -2e-5, which
-  // x1 balances; taken for rounding, it would ask x1 = 0 and make the LP
-  // infeasible.
-  const Lp lp = smallCancelledRhsLp();
-  Workspace ws(lp);
-  ws.runDriver({.procMask = QZ_PROC_AGGREGATE});
-  ASSERT_EQ(ws.resultCode, 0);
+// The reduced problem of smallCancelledRhsLp solves to its optimum, -2 at
+// x1 = 2 (up to the rounding of the right-hand sides as doubles).
+void expectSolvedAtTwo(Workspace& ws) {
   qztest::RoundTrip rt(ws);
   rt.permute();
   ASSERT_EQ(rt.resultCode, 0);
@@ -391,6 +386,17 @@ TEST(DriverAggregator, ASmallRightHandSideLeftByTheSubstitutionStaysInARowThatKe
   EXPECT_NEAR(*reduced, -2, 1e-4);
   rt.postsolve();
   EXPECT_NEAR(rt.columnValues()[0], 2, 1e-4);
+}
+
+TEST(DriverAggregator, ASmallRightHandSideLeftByTheSubstitutionStaysInARowThatKeepsTerms) {
+  // Substituting x2 through row 1 leaves row 2 as -1e-5 x1 = -2e-5, which
+  // x1 balances; taken for rounding, it would ask x1 = 0 and make the LP
+  // infeasible.
+  const Lp lp = smallCancelledRhsLp();
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_AGGREGATE});
+  ASSERT_EQ(ws.resultCode, 0);
+  expectSolvedAtTwo(ws);
 }
 
 TEST(DriverAggregator, ASmallRightHandSideLeftByTheCancellationStaysWhenTheRowsTermsReachIt) {
@@ -405,14 +411,7 @@ TEST(DriverAggregator, ASmallRightHandSideLeftByTheCancellationStaysWhenTheRowsT
   EXPECT_EQ(ws.capture().count("      2 nonzeros eliminated"), 1);
   EXPECT_NEAR(ws.rowShift(2) + ws.rowLo(2), -2e-5, 1e-9);
   EXPECT_EQ(ws.rowShift(4) + ws.rowLo(4), 0.0);
-  qztest::RoundTrip rt(ws);
-  rt.permute();
-  ASSERT_EQ(rt.resultCode, 0);
-  const std::optional<double> reduced = rt.solveReduced();
-  ASSERT_TRUE(reduced.has_value());
-  EXPECT_NEAR(*reduced, -2, 1e-4);
-  rt.postsolve();
-  EXPECT_NEAR(rt.columnValues()[0], 2, 1e-4);
+  expectSolvedAtTwo(ws);
 }
 
 // Row 1: x1 + 2 x2 + x3 = 4 (x1 free); row 2: 3 x1 + 6 x2 + 3 x3 + x4 <= 13,
