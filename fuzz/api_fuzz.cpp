@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "numerical_traps.hpp"
 #include "qzpresolve.hpp"
 
 namespace {
@@ -55,10 +56,39 @@ class Bytes {
   std::size_t at_ = 0;
 };
 
+int presolveAndPostsolve(const qz::LP& lp, const qz::Options& options, Bytes& in,
+                         std::uint8_t shape);
+
+// An input that starts with 'T' is a numerical trap of the random LPs
+// (numerical_traps.hpp): the next bytes pick the trap, the seed and the
+// options, so that mutations reach rows of entries near 1e-9 and right-hand
+// sides that cancel to 1e-10 of themselves, which the other inputs' values
+// (eighths times powers of ten up to 1e6) seldom make.
+int trapInput(Bytes& in) {
+  const qzrandom::Trap trap = (in.byte() & 1) != 0 ? qzrandom::Trap::cancelledSmallRhs
+                                                   : qzrandom::Trap::badlyScaledDependentRows;
+  std::uint64_t seed = 0;
+  for (int k = 0; k < 4; ++k) seed = seed << 8 | in.byte();
+  const qzrandom::Planted p = qzrandom::generateTrap(seed, trap);
+  qz::Options options;
+  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte() & 0x1f) << 8);
+  options.boundMode = static_cast<qz::BoundMode>(in.small(2));
+  const std::uint8_t shape = in.byte() & 0x40;
+  options.scaling = shape != 0;
+  options.log = [](std::string_view line) {
+    if (line.size() > 4096) __builtin_trap();
+  };
+  return presolveAndPostsolve(p.lp, options, in, shape);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in(data, size);
+  if (size > 0 && data[0] == 'T') {
+    in.byte();
+    return trapInput(in);
+  }
   qz::LP lp;
   // A few sizes say something other than the arrays hold.
   const std::uint8_t shape = in.byte();
@@ -104,7 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.log = [](std::string_view line) {
     if (line.size() > 4096) __builtin_trap();  // a message runs on without end
   };
+  return presolveAndPostsolve(lp, options, in, shape);
+}
 
+namespace {
+
+// presolve() rejects the LP or runs; the reduced LP must be finite and is
+// postsolved from a solution the bytes give.
+int presolveAndPostsolve(const qz::LP& lp, const qz::Options& options, Bytes& in,
+                         std::uint8_t shape) {
   qz::Presolver presolver(options);
   qz::Outcome outcome = qz::Outcome::none;
   try {
@@ -145,3 +183,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace

@@ -74,7 +74,8 @@ typedef struct PresolveParams {
   double boundRelaxCap; /* 1000.0; 0.09 * infValue in bound mode 1 */
   double dualBoundCap;  /* 10000.0 */
   double pivotRelTol;   /* 0.01 */
-  double pivotAbsTol;   /* 1e-4 */
+  double pivotAbsTol;   /* 1e-4; dependent rows read it, and depPivotTol,
+                           against each row's largest entry */
   double fillInLimit;   /* 40.0 */
   double depPivotTol;   /* 1e-8 */
   int dualSweeps;       /* 10 */
@@ -109,10 +110,10 @@ enum {
 enum {
   QZ_RESULT_DONE = 0,
   QZ_RESULT_EMPTY = 2,        /* nothing left */
-  QZ_RESULT_DUAL_INFEAS = 3,  /* unbounded objective */
+  QZ_RESULT_DUAL_INFEAS = 3,  /* dual infeasible: infeasible or unbounded */
   QZ_RESULT_PRIMAL_INFEAS = 4,
   QZ_RESULT_NO_ROOM = -2,     /* no parameter block, an invalid argument, or not enough room */
-  QZ_RESULT_UNBOUNDED_EMPTY = -3
+  QZ_RESULT_UNBOUNDED_EMPTY = -3 /* permuteInactiveRows: dual infeasible, as 3 */
 };
 
 /* Status of an active column that permuteInactiveRows took out (no active entry left). */
@@ -177,7 +178,10 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  *   colIdx        work  colIdxCap ints
  *   elimCount     out   the number of items in elimList
  *   resultCode    out   0 done, 2 nothing left (no row and no column), 3 dual
- *                       infeasible (unbounded objective; not given once bound
+ *                       infeasible: infeasible or unbounded (a cost improves
+ *                       without limit along a direction the rows allow; the
+ *                       primal may have no feasible point all the same, and
+ *                       only a solver settles which; not given once bound
  *                       mode 2 has dropped a bound), 4 primal infeasible
  *                       (the item at fault has status 3), -2 no parameter
  *                       block, an invalid argument (below) or no room
@@ -228,25 +232,31 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * and otherwise is skipped ("Aggregator skipped due to memory limit"). The
  * substitutions also keep copies of the eliminated columns and pivot rows
  * and grow the matrix by their fill; dependent rows need m entries behind S'
- * for each column they reduce; the sparser needs 2*S' entries of value for
- * its row values. Running out of room inside a pass ends the driver with
- * resultCode -2 and one of the messages "Ran out of REAL memory", "Memory
- * error in aggregator", "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"
- * or "...RCOMPRESS" (the last two shown from msgLevel 4 and 5), and the
+ * for each column they reduce; the sparser needs 2*S' + 1 entries of value
+ * (its row values, and the last position for the head of its records). Running out of room inside a pass ends the driver with
+ * resultCode -2 and, at every message level, one of the messages "Ran out of
+ * REAL memory", "Memory error in aggregator", "NOT ENOUGH MEMORY DETECTED IN
+ * SUBROUTINE CCOMPRESS" or "...RCOMPRESS" (the substitutions' files cannot
+ * grow), "Not enough memory for the factors of dependent rows" or "Memory
+ * error in sparser" as the last line before "Aggregator done...", and the
  * reduced problem must not be used; the sparser alone is skipped ("Sparser
  * skipped due to memory limit"). Nothing is ever written past rowIdxCap or
  * colIdxCap.
  *
  * Nonzero cancellation (bit 1024) changes rows of the matrix and records
- * each change for ts_pstsol: while the passes run the records grow down from
- * the top of rowIdx and value (the passes work below them, and the last
- * position is kept for their head), and on return they follow the column
- * file: rowIdx[colStart[n+1]] is their number L, positions colStart[n+1] + 1
- * .. colStart[n+1] + L of rowIdx and value hold them. permuteInactiveRows
- * moves them with the column file, and ts_pstsol reads them there: keep
- * rowIdx and value whole until postsolve. Bit 1024 of params->procMask
- * tells both that the records are there; when the arrays have no position
- * behind the stored entries the driver clears it and runs no cancellation. More room does no harm: the C++ API gives
+ * each change for ts_pstsol: from its first record on, the records grow down
+ * from the top of rowIdx and value, the last position is kept for their
+ * head, and the passes after it work below them (the rules above then apply
+ * with rowIdxCap less those positions; the passes before the first record
+ * have the arrays whole, with bit 1024 as without it). On return they follow
+ * the column file: rowIdx[colStart[n+1]] is their number L, positions
+ * colStart[n+1] + 1 .. colStart[n+1] + L of rowIdx and value hold them.
+ * permuteInactiveRows moves them with the column file, and ts_pstsol reads
+ * them there: keep rowIdx and value whole until postsolve. Bit 1024 of
+ * params->procMask tells both that the records are there; when nothing was
+ * recorded and the stored entries fill the arrays to the last position
+ * (colStart[n+1] > rowIdxCap), the driver clears it. More room does no
+ * harm: the C++ API gives
  *     rowIdxCap = 6*nnz + 2*(n+m) + 64,   colIdxCap = 3*nnz + (n+m) + 64,
  * which lets every aggregator pass run on every Netlib model.
  *
@@ -317,7 +327,8 @@ QZ_EXPORT void presolveDriver(
  * infBound (params->infBound).
  *
  * *resultCode: 0; 4 (inconsistent column bounds); -3 (an empty column whose
- * cost drives it to an infinite bound: the LP is unbounded); -2 (no parameter
+ * cost drives it to an infinite bound: dual infeasible, so the LP is
+ * infeasible or unbounded, as with presolve's 3); -2 (no parameter
  * block, or an invalid argument: negative m or n, a null array of at least
  * one entry, or a colStart that is not 1 <= colStart[1] <= ... <=
  * colStart[n+1]; one message line names it and nothing else is written). On

@@ -131,11 +131,20 @@ enum class Outcome {
   reduced,     // reduced() is the problem to solve; postsolve maps its solution back
   empty,       // nothing is left: postsolve with an empty ReducedSolution
   infeasible,  // presolve proved the LP primal infeasible
-  unbounded,   // presolve proved the objective unbounded (dual infeasible)
-  outOfRoom,   // the library ran out of workspace; nothing to postsolve
+  // Presolve proved the dual infeasible: a column whose cost improves without
+  // limit along a direction the rows allow. The LP is infeasible or
+  // unbounded; which one presolve does not know (x - z >= 0, y + z <= -1 over
+  // x, y, z >= 0 with cost -x has both an improving ray and no feasible
+  // point). A solver of the original LP, or a feasibility run, settles it.
+  dualInfeasible,
+  // The earlier name of dualInfeasible, the same value, kept so that
+  // existing callers compile: it never meant that a feasible point exists.
+  unbounded = dualInfeasible,
+  outOfRoom,   // the library ran out of workspace; nothing to postsolve (reason())
 };
 
-// "reduced", "empty", "infeasible", "unbounded", "out of room", "none".
+// "reduced", "empty", "infeasible", "infeasible or unbounded"
+// (dualInfeasible), "out of room", "none".
 QZ_CPP_API const char* toString(Outcome outcome);
 
 enum class BasisStatus : std::uint8_t {
@@ -189,7 +198,7 @@ struct Solution {
 //     Netlib model; an LP whose fill takes more gets the library's messages
 //     (qzpresolve.h, Capacities): a skipped pass costs only reductions, a
 //     pass that runs out of room inside ends in Outcome::outOfRoom. Every
-//     work array has the length the header lists, w14 and w21 n+m. The
+//     work array has the length the header lists (w14 max(n, m), w21 m). The
 //     matrix areas, the work arrays, rowEq, mergedUp, mergedLo, colBeg and
 //     colEnd are not filled: the library writes each entry before it reads
 //     it.
@@ -251,6 +260,11 @@ class QZ_CPP_API Presolver {
 
   Outcome presolve(const LP& lp);
   Outcome outcome() const;
+  // Why presolve stopped, for Outcome::outOfRoom: the library's message that
+  // names what ran out ("Ran out of REAL memory", "NOT ENOUGH MEMORY DETECTED
+  // IN SUBROUTINE RCOMPRESS", ..., qzpresolve.h, Capacities), whatever
+  // Options::messageLevel and Options::log are. Empty for every other outcome.
+  const std::string& reason() const;
 
   // After Outcome::infeasible or Outcome::unbounded: the column or row of the
   // original LP (0-based) at which presolve proved it, the item the library

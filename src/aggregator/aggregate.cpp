@@ -141,8 +141,7 @@ bool eliminate(Run& run, int c, int r, double arc) {
       aw.multiplier[r] = inv;
     } else {
       aw.multiplier[i] = -a * inv;
-      const double old = md.rowShift[i];
-      md.rowShift[i] = cutTiny(old + aw.multiplier[i] * md.rowShift[r], old, p.fixTol);
+      md.rowShift[i] += aw.multiplier[i] * md.rowShift[r];
     }
     dropFromRow(run, i, c, rowCnt[i]);
   }
@@ -242,6 +241,17 @@ bool eliminate(Run& run, int c, int r, double arc) {
   }
   aw.rowMark[r] = 0;
   for (int u = 1; u < colCnt[c]; ++u) stackIfDoubleton(run, md.rowIdx[md.colBeg[c] + u]);
+
+  // A right-hand side that cancelled is rounding only in a row whose terms
+  // all left; a row that keeps terms keeps it (its terms are not summed
+  // here, so they count as reaching it).
+  for (int u = 1; u < colCnt[c]; ++u) {
+    const int i = md.rowIdx[md.colBeg[c] + u];
+    const double shift = md.rowShift[i];
+    const double reach = rowCnt[i] > 0 ? HUGE_VAL : 0.0;
+    md.rowShift[i] =
+        cutCancelledRhs(shift, shift - aw.multiplier[i] * md.rowShift[r], p.fixTol, reach);
+  }
 
   // The fill columns go into the rows' lists, from each list's end back.
   for (int u = 1; u < colCnt[c]; ++u) {

@@ -36,6 +36,8 @@ struct DependentRowsRoles {
   Vec1<int> pivotCols;   // over columns: a copy of colEqCnt, then the pivot columns in order
   Vec1<double> dense;    // over rows: the dense work column, then the residual right-hand sides
   Vec1<double> rowCoef;  // over rows: combination coefficients, then accumulated magnitudes
+  Vec1<double> rowSize;  // over rows: the largest entry of each candidate row (1 for the others)
+  Vec1<double> termSize;  // over rows: the magnitudes a dense entry was summed from
 };
 
 // The roles of the sparser: the row values of the row file with values that
@@ -105,9 +107,13 @@ struct AggregatorWork {
   int topPos = 0;
   int fillIn = 0;  // fill entries created by the last aggregate call
   // The sparser's postsolve records lie at recordEnd .. (the top of the
-  // arrays), below the capacity the passes are given; recordEnd is one above
-  // the capacity while there is none.
+  // arrays), above the capacity the passes are given; recordEnd is one above
+  // the capacity while there is none. Once a run of the sparser has recorded
+  // something, the top position of the arrays (recordHead, 0 until then) is
+  // held for the records' head, and the records lie at recordEnd ..
+  // recordHead - 1.
   int recordEnd = 0;
+  int recordHead = 0;
 };
 
 }  // namespace qz::detail

@@ -11,6 +11,14 @@
 // columns go to the scratch area behind the stored matrix. Pivot columns are
 // lower triangular in pivot order: a pivot column has no entry in the rows of
 // earlier pivots.
+//
+// No tolerance of the search hangs on the units a row was written in: a pivot
+// is judged against the largest entry of its row (rowSize), as if every row
+// were divided by it, and whether a reduced entry is there at all against the
+// magnitudes of the terms it was summed from (termSize), so that two
+// independent rows of entries near 1e-9 stay independent, a row's entries of
+// 1e-7 beside entries of 1e5 still count, and a tiny multiple of a row is
+// still dependent.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -68,6 +76,8 @@ class DependentRowSearch {
  private:
   int row(int q) const { return aw_.rowIdx[q]; }
   double val(int q) const { return aw_.colVal[q]; }
+  // |val(q)| in the units of its row divided by its largest entry.
+  double relative(int q) const { return std::fabs(val(q)) / w_.rowSize[row(q)]; }
   void swapEntries(int a, int b) {
     std::swap(aw_.rowIdx[a], aw_.rowIdx[b]);
     std::swap(aw_.colVal[a], aw_.colVal[b]);
@@ -111,6 +121,7 @@ class DependentRowSearch {
       w_.rowLeft[i] = 0;
       w_.dense[i] = 0.0;
       w_.rowCoef[i] = 0.0;
+      w_.rowSize[i] = 0.0;
       const bool candidate = md_.rowActive(i) && aw_.rowEq[i] == 0 && !relatesFreedPair(i);
       w_.rowState[i] = candidate ? 0 : 1;
       if (candidate) ++eqCount_;
@@ -124,8 +135,14 @@ class DependentRowSearch {
       }
       const int count = candidatesToFront(md_.colBeg[j], md_.colEnd[j] - md_.colBeg[j] + 1);
       w_.colEqCnt[j] = count;
-      for (int q = md_.colBeg[j]; q < md_.colBeg[j] + count; ++q) w_.rowLeft[row(q)] += 1;
+      for (int q = md_.colBeg[j]; q < md_.colBeg[j] + count; ++q) {
+        w_.rowLeft[row(q)] += 1;
+        w_.rowSize[row(q)] = std::max(w_.rowSize[row(q)], std::fabs(val(q)));
+      }
     }
+    // A row without an entry above zero keeps unit size.
+    for (int i = 1; i <= m_; ++i)
+      if (!(w_.rowSize[i] > 0.0)) w_.rowSize[i] = 1.0;
   }
 
   // A column with a single entry among the candidate rows makes that row
@@ -210,11 +227,11 @@ class DependentRowSearch {
       double largest = 0.0;
       int at = 0;
       for (int q = first; q < first + w_.colEqCnt[k]; ++q) {
-        largest = std::max(largest, std::fabs(val(q)));
+        largest = std::max(largest, relative(q));
         if (row(q) == i) at = q;
       }
       const double tol = std::max(p_.pivotAbsTol, kRelativePivot * largest);
-      if (at != 0 && std::fabs(val(at)) >= tol) {
+      if (at != 0 && relative(at) >= tol) {
         swapEntries(first, at);
         return k;
       }
@@ -265,6 +282,7 @@ class DependentRowSearch {
     for (int q = first; q < first + w_.colEqCnt[j]; ++q) {
       const int i = row(q);
       w_.dense[i] = val(q);
+      w_.termSize[i] = std::fabs(val(q));
       w_.rowPrevB[i] = 1;
       w_.rowNextB[++listed] = i;
       --w_.rowLeft[i];
@@ -279,8 +297,10 @@ class DependentRowSearch {
         const int i = row(q);
         if (w_.rowPrevB[i] != 0) {
           w_.dense[i] -= val(q) * f;
+          w_.termSize[i] += std::fabs(val(q) * f);
         } else {
           w_.dense[i] = -val(q) * f;
+          w_.termSize[i] = std::fabs(val(q) * f);
           w_.rowPrevB[i] = 1;
           w_.rowNextB[++listed] = i;
         }
@@ -288,40 +308,46 @@ class DependentRowSearch {
     }
     // A reduced column holds at most one entry per row.
     if (static_cast<long>(write_) + m_ > usedLen_) {
+      sendMessage(p_, "Not enough memory for the factors of dependent rows");
       *aw_.resultCode = -2;
       return false;
     }
     w_.redStart[j] = write_;
     int stored = 0;
     maxAbs = 0.0;
+    significant_ = false;
     for (int t = 1; t <= listed; ++t) {
       const int i = w_.rowNextB[t];
       w_.rowPrevB[i] = 0;
       if (w_.rowState[i] <= 0 && std::fabs(w_.dense[i]) > p_.zeroTol) {
         aw_.rowIdx[write_ + stored] = i;
         aw_.colVal[write_ + stored] = w_.dense[i];
-        maxAbs = std::max(maxAbs, std::fabs(w_.dense[i]));
+        maxAbs = std::max(maxAbs, relative(write_ + stored));
+        // More than the rounding of the terms it was summed from.
+        if (std::fabs(w_.dense[i]) > p_.depPivotTol * w_.termSize[i]) significant_ = true;
         ++stored;
       }
     }
     w_.colEqCnt[j] = stored;
     for (int q = write_; q < write_ + stored; ++q)
-      if (std::fabs(val(q)) < maxAbs * p_.depDropTol) aw_.colVal[q] = 0.0;
+      if (relative(q) < maxAbs * p_.depDropTol) aw_.colVal[q] = 0.0;
     return true;
   }
 
   // Takes a pivot in the reduced column j just stored: an entry above the
   // threshold in the row with the fewest entries not yet loaded, the larger
-  // one on a tie. Returns its row, or 0.
+  // one on a tie (maxAbs and the threshold relative to the rows' sizes).
+  // None when no entry is more than the rounding of its terms. Returns its
+  // row, or 0.
   int takePivot(int j, double maxAbs, double floor) {
-    if (maxAbs <= p_.depPivotTol) return 0;
+    if (!significant_) return 0;
     const double thr = std::max(floor, kRelativePivot * maxAbs);
     const int first = w_.redStart[j];
     int at = 0;
     int fewest = INT_MAX;
     double taken = 0.0;
     for (int q = first; q < first + w_.colEqCnt[j]; ++q) {
-      const double v = std::fabs(val(q));
+      const double v = relative(q);
       const int left = w_.rowLeft[row(q)];
       if ((left < fewest && v > thr) || (left == fewest && v > taken)) {
         at = q;
@@ -408,8 +434,14 @@ class DependentRowSearch {
           const int j = w_.colOrder[pos];
           const int first = w_.redStart[j];
           double sum = 0.0;
-          for (int q = first; q < first + w_.colEqCnt[j]; ++q) sum += val(q) * w_.rowCoef[row(q)];
-          if (std::fabs(sum) <= p_.depPivotTol) continue;
+          double terms = 0.0;
+          for (int q = first; q < first + w_.colEqCnt[j]; ++q) {
+            sum += val(q) * w_.rowCoef[row(q)];
+            terms += std::fabs(val(q) * w_.rowCoef[row(q)]);
+          }
+          // sum is row r's reduced entry in column j: the combination
+          // cancels it when it is no more than the rounding of its terms.
+          if (std::fabs(sum) <= p_.depPivotTol * terms) continue;
           w_.colOrder[pos] = w_.colOrder[listFront_];
           ++listFront_;
           double maxAbs = 0.0;
@@ -476,6 +508,7 @@ class DependentRowSearch {
   int write_ = 0;
   int listFront_ = 1;
   int listEnd_ = 0;
+  bool significant_ = false;  // the last reduced column has an entry above rounding
 };
 
 }  // namespace

@@ -168,19 +168,43 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
   params.numNonzeros = md.colStart[n + 1] - 1;
 }
 
+// The sparser's records move behind the stored matrix at the end of the
+// driver, where one more position heads them; the top position of
+// rowIdx/value is kept for that head from the first run of the sparser on
+// (until then every pass has the arrays whole). A run that records nothing
+// gives the position back.
+void holdRecordHead(AggregatorWork& aw) {
+  if (aw.recordHead != 0) return;
+  aw.recordHead = aw.rowIdx.capacity;
+  aw.recordEnd = aw.recordHead;
+  aw.rowIdx.capacity -= 1;
+  aw.colVal.capacity -= 1;
+}
+
+void releaseUnusedRecordHead(AggregatorWork& aw) {
+  if (aw.recordHead == 0 || aw.recordEnd != aw.recordHead) return;
+  aw.recordHead = 0;
+  aw.rowIdx.capacity += 1;
+  aw.colVal.capacity += 1;
+  aw.recordEnd = aw.rowIdx.capacity + 1;
+}
+
 void sparsify(PresolveParams& params, Model& md, AggregatorWork& aw) {
   // The row values go behind the stored matrix.
   const int stored = std::max(params.numNonzeros, md.colStart[md.n + 1] - 1);
   const long long nnz = stored;
   const long long extent = rowFileExtent(md);
+  holdRecordHead(aw);
   if (aw.colVal.capacity < 2 * nnz || nnz + extent > aw.colVal.capacity ||
       extent > aw.colIdx.capacity) {
+    releaseUnusedRecordHead(aw);
     sendMessage(params, "Sparser skipped due to memory limit");
     return;
   }
   md.rowVal = md.colVal.offset(stored);
   buildValuedRowFile(md);
   runSparser(params, md, aw, stored, static_cast<long>(extent));
+  releaseUnusedRecordHead(aw);
   params.numNonzeros = md.colStart[md.n + 1] - 1;
 }
 

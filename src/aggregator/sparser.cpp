@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "aggregator/aggregator.hpp"
+#include "common/cancel.hpp"
 #include "common/message.hpp"
 
 namespace qz::detail {
@@ -26,6 +27,7 @@ class Sparser {
 
   void run() {
     if (!rowFileFits()) {
+      sendMessage(p_, "Memory error in sparser");
       *aw_.resultCode = -2;
       return;
     }
@@ -138,15 +140,29 @@ class Sparser {
     return found;
   }
 
+  // The largest value the terms of row r can reach in magnitude over the
+  // bounds of their columns: infinite when one of them is unbounded.
+  double rowReach(int r) const {
+    double reach = 0.0;
+    for (int q = md_.rowBeg[r]; q <= md_.rowEnd[r]; ++q) {
+      const int j = aw_.colIdx[q];
+      const double lo = md_.lo[j];
+      const double up = md_.up[j];
+      if (lo < -p_.infBound || up > p_.infBound) return HUGE_VAL;
+      reach += std::fabs(w_.rowVal[q]) * std::fmax(std::fabs(lo), std::fabs(up));
+    }
+    return reach;
+  }
+
   // Adds lambda times row i to row r; values that cancel to below fixTol of
   // what they were become 0, and entries below zeroTol leave the row's active
-  // part (their value slot set to 0). Returns the entries that left.
+  // part (their value slot set to 0). A right-hand side that cancels to
+  // below fixTol of what it was becomes 0 only when the terms left in the
+  // row cannot reach it (cutCancelledRhs). Returns the entries that left.
   long combine(int i, int r, double lambda) {
     w_.rowState[r] = kMayTakePart;
     const double oldShift = md_.rowShift[r];
-    double shift = oldShift + lambda * md_.rowShift[i];
-    if (std::fabs(shift) < p_.fixTol * std::fabs(oldShift)) shift = 0.0;
-    md_.rowShift[r] = shift;
+    const double shift = oldShift + lambda * md_.rowShift[i];
     for (int q = md_.rowBeg[r]; q <= md_.rowEnd[r]; ++q) {
       const int pos = w_.colPos[aw_.colIdx[q]];
       if (pos <= 0) continue;
@@ -169,6 +185,7 @@ class Sparser {
         ++q;
       }
     }
+    md_.rowShift[r] = cutCancelledRhs(shift, oldShift, p_.fixTol, rowReach(r));
     return dropped;
   }
 

@@ -70,9 +70,12 @@ void ccompress(PresolveParams& params, Model& md, AggregatorWork& aw, int need, 
   *aw.resultCode = 0;
   if (aw.topPos - w - 1 >= need && !forced) return;
 
-  if (params.msgLevel > 3) sendMessage(params, "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS");
+  const char* const noRoom = "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS";
+  if (params.msgLevel > 3) sendMessage(params, noRoom);
   const long long newLen = aw.usedLen + aw.usedLen / 2 + static_cast<long long>(need);
   if (newLen > aw.colVal.capacity || newLen > aw.rowIdx.capacity) {
+    // The file cannot grow: the pass stops, and says why at every level.
+    if (params.msgLevel <= 3) sendMessage(params, noRoom);
     *aw.resultCode = -2;
     return;
   }
@@ -105,8 +108,9 @@ void rcompress(PresolveParams& params, Model& md, AggregatorWork& aw, int need, 
     *aw.resultCode = 0;
     return;
   }
+  // The row file cannot grow: the pass stops, and says why at every level.
   *aw.resultCode = -2;
-  if (params.msgLevel > 4) sendMessage(params, "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS");
+  sendMessage(params, "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS");
 }
 
 bool makeColumnRoom(PresolveParams& params, Model& md, AggregatorWork& aw, int k, int realCount,

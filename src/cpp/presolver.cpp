@@ -41,18 +41,32 @@ class LogBridge {
   LogBridge(const LogBridge&) = delete;
   LogBridge& operator=(const LogBridge&) = delete;
 
-  PresolveMessageCallback callback() const { return sink_ ? &forward : nullptr; }
+  // Always installed: the bridge keeps the last line that says something,
+  // for the reason of a refusal, and forwards every line to the sink.
+  PresolveMessageCallback callback() const { return &forward; }
   // An exception the sink threw is rethrown here, outside the library.
   void rethrow() const {
     if (error_) std::rethrow_exception(error_);
   }
+  // The last line other than the progress lines (" ", "Process: ...",
+  // "... done..."): when the driver stops out of room, the line that says
+  // what ran out.
+  const std::string& lastWord() const { return lastWord_; }
 
  private:
+  static bool isProgress(std::string_view line) {
+    return line == " " || line.substr(0, 9) == "Process: " ||
+           (line.size() >= 7 && line.substr(line.size() - 7) == "done...");
+  }
+
   static int forward(const char* text) {
     LogBridge* bridge = active_;
-    if (bridge == nullptr || bridge->error_) return 0;
+    if (bridge == nullptr) return 0;
+    const std::string_view line(text);
+    if (!isProgress(line)) bridge->lastWord_.assign(line);
+    if (!bridge->sink_ || bridge->error_) return 0;
     try {
-      bridge->sink_(std::string_view(text));
+      bridge->sink_(line);
     } catch (...) {
       bridge->error_ = std::current_exception();
     }
@@ -62,6 +76,7 @@ class LogBridge {
   const std::function<void(std::string_view)>& sink_;
   LogBridge* previous_;
   std::exception_ptr error_;
+  std::string lastWord_;
   static thread_local LogBridge* active_;
 };
 
@@ -167,7 +182,7 @@ const char* toString(Outcome outcome) {
     case Outcome::reduced: return "reduced";
     case Outcome::empty: return "empty";
     case Outcome::infeasible: return "infeasible";
-    case Outcome::unbounded: return "unbounded";
+    case Outcome::dualInfeasible: return "infeasible or unbounded";
     case Outcome::outOfRoom: return "out of room";
   }
   return "unknown";
@@ -193,6 +208,8 @@ std::optional<Presolver::FaultItem> Presolver::faultItem() const {
     if (s.status[k] == 3) return FaultItem{k >= s.n, k >= s.n ? k - s.n : k};
   return std::nullopt;
 }
+
+const std::string& Presolver::reason() const { return state_->reason; }
 const LP& Presolver::reduced() const { return state_->reduced; }
 const LP& Presolver::original() const { return state_->original; }
 const std::vector<int>& Presolver::originalRows() const { return state_->originalRows; }
@@ -259,8 +276,8 @@ Outcome Presolver::presolve(const LP& lp) {
   }
   Area<int> colIdx = area<int>(rowFileCap);
 
-  // Work arrays, sized as qzpresolve.h lists them (the aggregator's w14 and
-  // w21 get n+m). The library reads none of them on entry, nor rowEq,
+  // Work arrays, sized as qzpresolve.h lists them. The library reads none of
+  // them on entry, nor rowEq,
   // mergedUp, mergedLo, colBeg and colEnd, which it writes before it reads
   // them: they are left unfilled. The arrays kept for postsolve, rowShift
   // and the inputs start filled.
@@ -268,8 +285,8 @@ Outcome Presolver::presolve(const LP& lp) {
   auto itemsI = [&] { return area<int>(items); };
   Area<double> w10 = itemsD(), w11 = itemsD(), w12 = itemsD(), w13 = itemsD(), w15 = itemsD(),
                w17 = itemsD(), runScale = itemsD();
-  Area<int> w14 = itemsI();
-  Area<double> w21 = itemsD();
+  Area<int> w14 = area<int>(std::max(n, m));
+  Area<double> w21 = area<double>(m);
   Area<double> mergedUp = area<double>(n), mergedLo = area<double>(n);
   Area<double> w19 = area<double>(m), w20 = area<double>(m);
   s.scale = slots<double>(items, 0.0);
@@ -309,9 +326,12 @@ Outcome Presolver::presolve(const LP& lp) {
   switch (resultCode) {
     case QZ_RESULT_DONE:
     case QZ_RESULT_EMPTY: break;
-    case QZ_RESULT_DUAL_INFEAS: s.outcome = Outcome::unbounded; break;
+    case QZ_RESULT_DUAL_INFEAS: s.outcome = Outcome::dualInfeasible; break;
     case QZ_RESULT_PRIMAL_INFEAS: s.outcome = Outcome::infeasible; break;
-    case QZ_RESULT_NO_ROOM: s.outcome = Outcome::outOfRoom; break;
+    case QZ_RESULT_NO_ROOM:
+      s.outcome = Outcome::outOfRoom;
+      s.reason = bridge.lastWord();
+      break;
     default:
       throw std::logic_error("presolveDriver returned the unknown result code " +
                              std::to_string(resultCode));
@@ -334,7 +354,7 @@ Outcome Presolver::presolve(const LP& lp) {
   switch (resultCode) {
     case QZ_RESULT_DONE: break;
     case QZ_RESULT_PRIMAL_INFEAS: s.outcome = Outcome::infeasible; break;
-    case QZ_RESULT_UNBOUNDED_EMPTY: s.outcome = Outcome::unbounded; break;
+    case QZ_RESULT_UNBOUNDED_EMPTY: s.outcome = Outcome::dualInfeasible; break;
     default:
       throw std::logic_error("permuteInactiveRows returned the unexpected result code " +
                              std::to_string(resultCode));

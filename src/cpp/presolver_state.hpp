@@ -2,6 +2,7 @@
 // the presolver and the code that saves and restores it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "qzpresolve.h"
@@ -37,6 +38,10 @@ struct Presolver::State {
   // The column file as permuteInactiveRows left it.
   std::vector<int> colStart, rowIdx;
   std::vector<double> value;
+  // Outcome::outOfRoom: the library's line that said what ran out. Not a
+  // field of a saved state: only a reduced or empty outcome is saved, and
+  // those have none.
+  std::string reason;
 };
 
 }  // namespace qz

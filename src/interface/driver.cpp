@@ -85,6 +85,10 @@ namespace {
 //               dense column, each listed once)
 //   work35      columns: pivotCols              rows: rowPrevB
 //   work19      rows: dense                     work21  rows: rowCoef
+//   work17      rows: rowSize (the largest entry of each equality row; the
+//               array has no other role)
+//   work15      rows: termSize (the magnitudes each dense entry was summed
+//               from; mergeTarget lives in the columns part only)
 // The sparser, last in the aggregator pass (the substitutions are done):
 //   candList    columns: colPos                 rows: rowState
 //   value array behind the stored entries: the row values (rowVal)
@@ -234,8 +238,8 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       prepareAggregatorPass(p, md, aw);
       aggregatorPass(p, md, aw);
       restoreEqualityShifts(p, md, aw);
-      // The sparser's records stay at the top of the arrays: the passes
-      // after it work below them.
+      // The sparser's records (and the position held for their head) stay
+      // at the top of the arrays: the passes after it work below them.
       rowIdxCap = aw.recordEnd - 1;
       aw.rowIdx.capacity = rowIdxCap;
       aw.colVal.capacity = rowIdxCap;
@@ -252,23 +256,12 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
   }
 }
 
-// Room for the sparser's postsolve records: they grow down from the top of
-// rowIdx/value, and at the end they move behind the stored matrix, where one
-// more position heads them. Without that position (the caller's arrays hold
-// the stored entries and no more) no sparser runs, and the field procMask
-// loses bit 1024, which tells ts_pstsol and permuteInactiveRows that no
-// records follow the column file. Returns the capacity the passes get.
-int reserveSparserRecords(PresolveParams& p, const Model& md, AggregatorWork& aw,
-                          int rowIdxCap) {
+// The sparser's postsolve records grow down from the top of rowIdx/value
+// while the passes run below them; until the first record is made the
+// passes have the arrays whole (see holdRecordHead).
+void startWithoutSparserRecords(AggregatorWork& aw, int rowIdxCap) {
   aw.recordEnd = rowIdxCap + 1;
-  if ((p.procMask & QZ_PROC_SPARSER) == 0) return rowIdxCap;
-  const long stored = std::max<long>(p.numNonzeros, md.colStart[md.n + 1] - 1L);
-  if (stored >= rowIdxCap) {
-    p.procMask &= ~QZ_PROC_SPARSER;
-    return rowIdxCap;
-  }
-  aw.recordEnd = rowIdxCap;
-  return rowIdxCap - 1;
+  aw.recordHead = 0;
 }
 
 // The sparser's records, moved from the top of the arrays to the positions
@@ -278,7 +271,7 @@ void placeSparserRecords(PresolveParams& p, const Model& md, const AggregatorWor
                          int rowIdxCap) {
   if ((p.procMask & QZ_PROC_SPARSER) == 0) return;
   const int head = md.colStart[md.n + 1];
-  const int count = rowIdxCap - aw.recordEnd;
+  const int count = aw.recordHead != 0 ? aw.recordHead - aw.recordEnd : 0;
   if (head < 1 || static_cast<long>(head) + count > rowIdxCap) {
     p.procMask &= ~QZ_PROC_SPARSER;
     return;
@@ -514,6 +507,8 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.dep.rowPrevB = aw.dep.pivotCols.offset(n);
   aw.dep.dense = Vec1<double>(work19);
   aw.dep.rowCoef = Vec1<double>(work21);
+  aw.dep.rowSize = Vec1<double>(work17).offset(n);
+  aw.dep.termSize = Vec1<double>(work15).offset(n);
   aw.sparse.colPos = ps.candList;
   aw.sparse.rowState = ps.candList.offset(n);
 
@@ -557,9 +552,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   // The first cycle runs no presolve pass with a mask of 0 or below or without
   // room for its row file, and none at all after inconsistent bounds.
   const int fullCap = rowIdxCap;
-  rowIdxCap = reserveSparserRecords(p, md, aw, rowIdxCap);
-  aw.rowIdx.capacity = rowIdxCap;
-  aw.colVal.capacity = rowIdxCap;
+  startWithoutSparserRecords(aw, rowIdxCap);
   const bool firstPassRuns =
       consistent && procMask > 0 &&
       roomForPass(rowFilePlace(md, p.numNonzeros), p.numNonzeros, rowIdxCap, colIdxCap);
@@ -578,8 +571,12 @@ extern "C" QZ_EXPORT void presolveDriver(
         shiftOutFixedColumn(md, j);
       }
     }
-    if (*resultCode == 0) {
-      // Scaled columns whose scaling was taken back for the passes get it again.
+    if (*resultCode >= 0) {
+      // Scaled columns whose scaling was taken back for the passes get it
+      // again, also when a pass proved the problem infeasible or unbounded:
+      // the caller reads the bounds and factors of a verdict in the units of
+      // the others. (Out of room, the column file may be half rearranged and
+      // is not to be used.)
       for (int j = 1; j <= n; ++j) {
         if (md.colType[j] <= 0) continue;
         if (md.status[j] < -1) {

@@ -34,6 +34,7 @@
 #include "configs.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
+#include "numerical_traps.hpp"
 #include "random_lp.hpp"
 #ifdef QZ_HAVE_GLPK
 #include "glpk_solve.hpp"
@@ -258,7 +259,7 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
         return false;
       }
       const qzclp::SolveStatus expected = expectedStatus(p.kind);
-      if (outcome == qz::Outcome::infeasible || outcome == qz::Outcome::unbounded) {
+      if (outcome == qz::Outcome::infeasible || outcome == qz::Outcome::dualInfeasible) {
         const qzclp::SolveStatus said = outcome == qz::Outcome::infeasible
                                             ? qzclp::SolveStatus::infeasible
                                             : qzclp::SolveStatus::unbounded;
@@ -347,6 +348,84 @@ INSTANTIATE_TEST_SUITE_P(
     Configs, RandomRoundTrip,
     ::testing::ValuesIn(qzconfigs::configsFrom("QZ_PROPERTY_CONFIGS",
                                                qzconfigs::everyMode({383, 4351, 6143}))),
+    qzconfigs::configName);
+
+// The numerical traps (numerical_traps.hpp), each in its own LPs: rows of
+// entries near 1e-9 beside rows near 1 with one dependent combination, and
+// equality pairs whose cancellation leaves a right-hand side 1e-10 of the
+// ones it comes from. Every LP is feasible: presolve must not call it
+// infeasible, and the postsolved solution must reach the planted optimum,
+// be primal feasible and have d = c - A^T y. Seeds 1 .. QZ_TRAP_SEEDS
+// (default 100) of each trap, with the reductions that meet them, scaled and
+// unscaled.
+class TrapRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(TrapRoundTrip, EveryTrapKeepsItsPlantedOptimum) {
+  const Config config = GetParam();
+  const long count = envNumber("QZ_TRAP_SEEDS", 100);
+  for (const qzrandom::Trap trap :
+       {qzrandom::Trap::badlyScaledDependentRows, qzrandom::Trap::cancelledSmallRhs}) {
+    long passed = 0;
+    for (long s = 1; s <= count; ++s) {
+      const std::uint64_t seed = static_cast<std::uint64_t>(s);
+      const qzrandom::Planted p = qzrandom::generateTrap(seed, trap);
+      const std::string where = std::string(qzrandom::toString(trap)) + ", seed " +
+                                std::to_string(seed) + " (" + std::to_string(p.lp.numRows) +
+                                " rows)";
+      bool failed = false;
+      auto fail = [&](const std::string& what) {
+        failed = true;
+        ADD_FAILURE() << where << ": " << what;
+      };
+      qz::Options options;
+      options.procedureMask = config.procedureMask;
+      options.boundMode = config.boundMode;
+      options.scaling = config.scaling;
+      qz::Presolver presolver(options);
+      const qz::Outcome outcome = presolver.presolve(p.lp);
+      if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
+        const qzclp::SolveResult original = qzclp::solve(p.lp);
+        fail(std::string("presolve says ") + qz::toString(outcome) +
+             " of a feasible LP (CLP on it: " + qzclp::toString(original.status) + " " +
+             std::to_string(original.objective) + ", planted " + std::to_string(p.optimum) +
+             ")\n" + mpsOf(seed, p));
+        continue;
+      }
+      qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
+      if (solved.status != qzclp::SolveStatus::optimal)
+        if (const auto glpk = secondOpinion(presolver.reduced())) solved = *glpk;
+      if (solved.status != qzclp::SolveStatus::optimal) {
+        const qzclp::SolveResult original = qzclp::solve(p.lp);
+        fail(std::string("the reduced LP is ") + qzclp::toString(solved.status) +
+             " (CLP on the LP: " + qzclp::toString(original.status) + " " +
+             std::to_string(original.objective) + ", planted " + std::to_string(p.optimum) +
+             ")\n" + mpsOf(seed, p));
+        continue;
+      }
+      const qz::Solution full = presolver.postsolve(solved.solution);
+      const qzclp::Verification v = qzclp::verify(p.lp, full, kTolerance, &p.rowNames, &p.colNames);
+      const bool ok = sameObjective(v.objective, p.optimum) &&
+                      v.primalInfeasibility <= kTolerance && v.dualResidual <= kTolerance;
+      if (!ok)
+        fail("objective " + std::to_string(v.objective) + " against the planted " +
+             std::to_string(p.optimum) + "; " + v.summary());
+      if (!failed) ++passed;
+    }
+    std::printf("%s, mask %d, bound mode %d%s: %ld of %ld seeds passed\n",
+                qzrandom::toString(trap), config.procedureMask,
+                static_cast<int>(config.boundMode), config.scaling ? "" : ", unscaled", passed,
+                count);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, TrapRoundTrip,
+    ::testing::ValuesIn([] {
+      std::vector<Config> configs = qzconfigs::everyMode({383, 6143});
+      for (const Config& c : qzconfigs::everyMode({6143, QZ_PROC_SPARSER}, false))
+        configs.push_back(c);
+      return configs;
+    }()),
     qzconfigs::configName);
 
 // The generator keeps its promises: the same seed gives the same LP, the

@@ -50,6 +50,8 @@ qz::detail::AggregatorWork aggregatorWork(Workspace& ws, int procMask) {
   aw.dep.rowPrevB = aw.aggrRow;
   aw.dep.dense = aw.multiplier;
   aw.dep.rowCoef = aw.actWork;
+  aw.dep.rowSize = Vec1<double>(ws.work17.data()).offset(n);
+  aw.dep.termSize = Vec1<double>(ws.work15.data()).offset(n);
   aw.sparse.colPos = aw.bucketNext;
   aw.sparse.rowState = aw.rowMark;
   aw.recordEnd = ws.rowIdxCap + 1;

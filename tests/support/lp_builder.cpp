@@ -129,14 +129,16 @@ Workspace::Workspace(const Lp& lp, Room room)
   work11 = GuardedArray<double>(items, kJunkDouble);
   work12 = GuardedArray<double>(items, kJunkDouble);
   work13 = GuardedArray<double>(items, kJunkDouble);
-  work14 = GuardedArray<int>(items, kJunkInt);
+  // work14 and work21 get the lengths qzpresolve.h lists, max(n, m) and m,
+  // so that a role that outgrows them hits a guard.
+  work14 = GuardedArray<int>(std::max(n, m), kJunkInt);
   work15 = GuardedArray<double>(items, kJunkDouble);
   mergedUp = GuardedArray<double>(n, kJunkDouble);
   work17 = GuardedArray<double>(items, kJunkDouble);
   mergedLo = GuardedArray<double>(n, kJunkDouble);
   work19 = GuardedArray<double>(m, kJunkDouble);
   work20 = GuardedArray<double>(m, kJunkDouble);
-  work21 = GuardedArray<double>(items, kJunkDouble);
+  work21 = GuardedArray<double>(m, kJunkDouble);
   runScale = GuardedArray<double>(items, kJunkDouble);
   scale = GuardedArray<double>(items, kJunkDouble);
   value = GuardedArray<double>(rowIdxCap, kJunkDouble);

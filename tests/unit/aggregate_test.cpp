@@ -481,7 +481,11 @@ TEST_P(AggregatorRoom, EndsInItsMessageAndResultCodeWithinTheArrays) {
   // A negative result code ends the driver without its report.
   EXPECT_EQ(ws.capture().startingWith("Number of rows").size(), c.resultCode < 0 ? 0u : 1u);
   if (c.resultCode < 0) {
+    // The pass says why it stopped, at every message level, right before
+    // it hands back.
+    ASSERT_GE(ws.messages().size(), 2u);
     EXPECT_EQ(ws.messages().back(), "Aggregator done...");
+    EXPECT_EQ(ws.messages()[ws.messages().size() - 2], c.line);
   }
 }
 
@@ -490,26 +494,32 @@ constexpr int kSubstitute = QZ_PROC_AGGREGATE | QZ_PROC_SPARSER;
 INSTANTIATE_TEST_SUITE_P(
     Capacities, AggregatorRoom,
     testing::Values(
-        // With bit 1024 the last position of the matrix arrays is kept for
-        // the head of the sparser's postsolve records: the passes get one less.
+        // The position the sparser's records keep for their head is taken
+        // only once the sparser runs, so the substitutions before it have
+        // the arrays whole, with bit 1024 as without it.
         // 7 entries, 5 of fill: the rebuilt layout needs 25 positions in all.
-        RoomCase{"LayoutJustFits", fillHeavy(5), kSubstitute, 26, 28, 0, 0, eliminatedLine(1, 5)},
-        RoomCase{"LayoutOneShort", fillHeavy(5), kSubstitute, 25, 28, 0, -2,
+        RoomCase{"LayoutJustFits", fillHeavy(5), kSubstitute, 25, 28, 0, 0, eliminatedLine(1, 5)},
+        RoomCase{"LayoutOneShort", fillHeavy(5), kSubstitute, 24, 28, 0, -2,
                  "Ran out of REAL memory"},
         // Ten empty columns: the column file's tail must hold n + m = 14
         // positions, and 9 positions for 3 entries cannot grow that far.
         RoomCase{"ColumnFileCannotGrow", fillHeavy(1, 0, 10), kSubstitute, 10, 6, 4, -2,
                  "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"},
+        RoomCase{"ColumnFileCannotGrowAtLevelZero", fillHeavy(1, 0, 10), kSubstitute, 10, 6, 0,
+                 -2, "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"},
         // Row 2's fill does not fit before row 3, and compacting the row file
         // leaves less than n + m = 20 free positions.
         RoomCase{"RowFileCannotGrow", twoFillRowsAndEmptyColumns(), kSubstitute, 200, 18, 5, -2,
                  "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS"},
+        RoomCase{"RowFileCannotGrowAtLevelZero", twoFillRowsAndEmptyColumns(), kSubstitute, 200,
+                 18, 0, -2, "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS"},
         // The stored substitutions and fill take the count from 12 to 19: the
         // 36 positions left cannot take the row values behind them.
         // The pass has its 3 * 4 positions, the factor area behind them not
-        // the 10 of one reduced column: -2 without a message of its own.
+        // the 10 of one reduced column.
         RoomCase{"NoRoomForADependentRowsFactorColumn", twinRowsAmongEmptyRows(),
-                 QZ_PROC_DEPROWS, 14, 8, 0, -2, "Aggregator done..."},
+                 QZ_PROC_DEPROWS, 14, 8, 0, -2,
+                 "Not enough memory for the factors of dependent rows"},
         RoomCase{"ADependentRowsFactorColumnJustFits", twinRowsAmongEmptyRows(),
                  QZ_PROC_DEPROWS, 15, 8, 0, 0, "      1 rows dependent"},
         RoomCase{"NoRoomForTheSparsersRowValues", fillHeavy(7, 3), QZ_PROC_ROWSNG | kSubstitute,

@@ -200,6 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"QuietBelowLevelFour", 40, 25, false, 3, 0, 85, {}},
         // 1.5 * 66 + 2 = 101 exceeds the capacity of 100.
         GrowthCase{"GrowthPastTheCapacityFails", 66, 2, true, 4, -2, 66, kNoColumnRoom},
+        // A failure says why at every level, once.
+        GrowthCase{"GrowthPastTheCapacityFailsAtLevelZero", 66, 2, true, 0, -2, 66,
+                   kNoColumnRoom},
         // A forced call goes to growth however much room there is.
         GrowthCase{"ForcedCallGrows", 40, 0, true, 0, 0, 60, {}},
         GrowthCase{"ForcedCallAtTheCapacityFails", 100, 0, true, 7, -2, 100, kNoColumnRoom}),
@@ -249,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RowCompactionCase{"EnoughRoom", 5, false, 8, 0, {"Compressing row file"}},
                     RowCompactionCase{"QuietAtLevelSeven", 5, false, 7, 0, {}},
                     RowCompactionCase{"OneShort", 6, false, 5, -2, kNoRowRoom},
-                    RowCompactionCase{"QuietAtLevelFour", 6, false, 4, -2, {}},
+                    // A failure says why at every level.
+                    RowCompactionCase{"OneShortAtLevelZero", 6, false, 0, -2, kNoRowRoom},
                     // A forced call fails even with room to spare.
                     RowCompactionCase{"ForcedCallFails", 0, true, 5, -2, kNoRowRoom}),
     [](const auto& info) { return info.param.name; });

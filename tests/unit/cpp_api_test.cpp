@@ -180,12 +180,12 @@ TEST(CppApiOutcome, EachKindOfLPGetsItsOutcome) {
        qz::Outcome::infeasible},
       // Positive cost on a free column whose row has no lower bound.
       {"unbounded singleton", makeLP({{1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}}),
-       qz::Outcome::unbounded},
+       qz::Outcome::dualInfeasible},
       // A column without entries whose cost drives it to +infinity.
       {"unbounded empty column",
        makeLP({{-1, 0, kInf, {}}, {1, 0, 4, {{0, 1}, {1, 1}}}, {1, 0, 4, {{0, 1}, {1, -1}}}},
               {{1, 3}, {-1, 1}}),
-       qz::Outcome::unbounded},
+       qz::Outcome::dualInfeasible},
       // Maximised, the same costs pull the other way.
       {"maximised unbounded singleton", maximised(makeLP({{1, -kInf, kInf, {{0, 1}}}}, {{-kInf, 5}})),
        qz::Outcome::empty},
@@ -206,6 +206,8 @@ TEST(CppApiOutcome, EachKindOfLPGetsItsOutcome) {
     qz::Presolver presolver;
     EXPECT_EQ(presolver.presolve(c.lp), c.expected) << c.name;
     EXPECT_EQ(presolver.outcome(), c.expected) << c.name;
+    // Only a refusal for room has a reason.
+    EXPECT_EQ(presolver.reason(), "") << c.name;
   }
 }
 
@@ -235,6 +237,19 @@ TEST(CppApiOutcome, TheItemAtFaultIsNamed) {
     EXPECT_EQ(item->isRow, c.fault->first) << c.name;
     EXPECT_EQ(item->index, c.fault->second) << c.name;
   }
+}
+
+TEST(CppApiOutcome, ADualInfeasibleVerdictSaysInfeasibleOrUnbounded) {
+  // Presolve proves the dual infeasible; the primal may have no feasible
+  // point all the same, so the name and the text claim no more than that.
+  // The earlier name stays an alias of the same value.
+  static_assert(qz::Outcome::unbounded == qz::Outcome::dualInfeasible);
+  EXPECT_STREQ(qz::toString(qz::Outcome::dualInfeasible), "infeasible or unbounded");
+  const std::vector<std::pair<qz::Outcome, const char*>> others = {
+      {qz::Outcome::none, "none"},           {qz::Outcome::reduced, "reduced"},
+      {qz::Outcome::empty, "empty"},         {qz::Outcome::infeasible, "infeasible"},
+      {qz::Outcome::outOfRoom, "out of room"}};
+  for (const auto& [outcome, text] : others) EXPECT_STREQ(qz::toString(outcome), text);
 }
 
 TEST(CppApiOutcome, PostsolveNeedsAPresolvedLP) {

@@ -198,7 +198,25 @@ INSTANTIATE_TEST_SUITE_P(
         // so both rows are independent.
         DependencyCase{"SmallCoefficients", {{1e-5, 2e-5}, {2e-5, 1e-5}}, "EE", {1e-5, 1e-5}, 0},
         DependencyCase{"SmallCoefficientsDependent", {{1e-5, 2e-5}, {2e-5, 4e-5}}, "EE",
-                       {1e-5, 2e-5}, 1}),
+                       {1e-5, 2e-5}, 1},
+        // Pivots and dependence are judged on each row against its own
+        // largest entry: rows of entries near 1e-9 behave like rows near 1,
+        // whatever the sizes of the other rows.
+        DependencyCase{"TinyIndependentRows", {{1e-9, 1e-9, 1e-9}, {1e-9, 2e-9, 3e-9}}, "EE",
+                       {1e-6, 1.5e-6}, 0},
+        DependencyCase{"TinyCombination",
+                       {{1e-9, 1e-9, 1e-9}, {1e-9, 2e-9, 3e-9}, {2e-9, 3e-9, 4e-9}}, "EEE",
+                       {1e-6, 1.5e-6, 2.5e-6}, 1},
+        DependencyCase{"TinyRowBesideLargeRows",
+                       {{1e-9, 1e-9, 1e-9}, {1e3, 2e3, 3e3}, {2e3, 3e3, 5e3}}, "EEE",
+                       {1e-6, 1.5e6, 2.5e6}, 0},
+        // Column 1's entries are 1e-12 of their rows' largest, but no
+        // rounding: the combination that cancels column 2 leaves -4.25e-7.
+        DependencyCase{"SmallEntriesBesideLargeOnes", {{4.25e-7, 2e5}, {-2.125e-6, -8e5}}, "EE",
+                       {1, 1}, 0},
+        DependencyCase{"TinyMultipleOfALargeRow",
+                       {{1e-9, 2e-9, 3e-9}, {1e3, 1e3, 1e3}, {1e3, 2e3, 3e3}}, "EEE",
+                       {1.5e-6, 1e6, 1.5e6}, 1}),
     [](const testing::TestParamInfo<DependencyCase>& info) { return info.param.name; });
 
 // Random sparse systems with integer entries: some rows are combinations of
@@ -354,7 +372,7 @@ TEST_P(FactorArea, ReducedColumnsStayWithinTheCapacity) {
   }
   if (!c.enough) {
     EXPECT_EQ(ws.resultCode, -2);
-    EXPECT_TRUE(ws.messages().empty());
+    EXPECT_EQ(ws.messages(), Lines{"Not enough memory for the factors of dependent rows"});
     EXPECT_EQ(ws.elimCount, 0);
     for (int i = 1; i <= ws.m(); ++i) EXPECT_EQ(ws.rowStatus(i), 0);
     return;
@@ -366,21 +384,26 @@ TEST_P(FactorArea, ReducedColumnsStayWithinTheCapacity) {
 
 // A reduced column is stored only while the area holds one entry per row
 // from the write position on and one position more: identical rows store
-// one column at nnz + 1 (room m + 1); the small coefficients store two
-// reduced columns of two entries one after the other (room m + 3).
+// one column at nnz + 1 (room m + 1). In the second system rows 2 and 3 are
+// row 1 plus an entry far below the pivot tolerance (against the row's
+// largest), so the symbolic phase gives them no pivot and the numeric phase
+// none either; the verification then stores a reduced column of two entries
+// and one of one entry behind it (room m + 3).
 INSTANTIATE_TEST_SUITE_P(
     Cases, FactorArea,
     testing::Values(RoomCase{"IdenticalRowsOneShort", {{1, 1}, {1, 1}}, {2, 2}, 2, false, 0},
                     RoomCase{"IdenticalRowsJustEnough", {{1, 1}, {1, 1}}, {2, 2}, 3, true, 1},
-                    RoomCase{"SecondColumnOneShort", {{1e-5, 2e-5}, {2e-5, 1e-5}}, {0, 0}, 4,
+                    RoomCase{"SecondColumnOneShort",
+                             {{1, 1, 0, 0}, {1, 1, 1e-5, 1e-5}, {1, 1, 1e-5, 2e-5}}, {0, 0, 0}, 5,
                              false, 0},
-                    RoomCase{"SecondColumnJustEnough", {{1e-5, 2e-5}, {2e-5, 1e-5}}, {0, 0}, 5,
+                    RoomCase{"SecondColumnJustEnough",
+                             {{1, 1, 0, 0}, {1, 1, 1e-5, 1e-5}, {1, 1, 1e-5, 2e-5}}, {0, 0, 0}, 6,
                              true, 0}),
     [](const testing::TestParamInfo<RoomCase>& info) { return info.param.name; });
 
 // A count of stored entries below what the column areas hold does not put
-// the factor area over the columns (the small entries make the numeric
-// phase store reduced columns).
+// the factor area over the columns (rows 2 and 3 get no pivot in the
+// symbolic phase, so the numeric phase stores reduced columns).
 TEST(DependentRows, FactorAreaStartsBehindTheStoredColumns) {
   const Matrix rows{{1e-5, 2e-5}, {2e-5, 1e-5}, {3e-5, 3e-5}};
   Workspace ws(denseLp(rows, "EEE", {0, 0, 0}));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capacities.hpp"
 #include "lp_builder.hpp"
 #include "qzpresolve.h"
 #include "round_trip.hpp"
@@ -220,6 +221,47 @@ TEST(DriverAggregator, InconsistentDependentRowsMakeTheProblemInfeasible) {
                                reportLines(3, 3, 0, 5, 2)));
 }
 
+TEST(DriverAggregator, AnInfeasibilityAfterTheScalingRunGivesIntegerColumnsTheirScalingBack) {
+  // The scaling run holds the integer columns x2 and x3 in their own units
+  // (negative factors) while the passes run; the inconsistent dependent row
+  // of the aggregator pass ends the loop, and the exit still restores them:
+  // positive factors, bounds and costs in scaled units like the others.
+  Lp lp({{1, 40, 1}, {2, 80, 2}, {1, -1, 0}});
+  lp.row(1, 4, 4).row(2, 8.5, 8.5).row(3, -kInf, 1);
+  lp.col(1, 0, 3).col(2, 0, 3).col(3, 0, 3).cost(1, -1).cost(2, -2).cost(3, -3);
+  lp.integer(2).integer(3);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_DEPROWS, .scaleSwitch = 1});
+  ASSERT_EQ(ws.resultCode, 4);
+  for (int k = 1; k <= ws.n() + ws.m(); ++k) EXPECT_GT(ws.scale(k), 0) << "item " << k;
+  EXPECT_NE(ws.scale(2), 1.0) << "column 2 was not scaled";
+  for (const int j : {2, 3}) {
+    EXPECT_DOUBLE_EQ(ws.up(j), 3 * ws.scale(j)) << "column " << j;
+    EXPECT_DOUBLE_EQ(ws.obj(j), lp.cost(j) / ws.scale(j)) << "column " << j;
+  }
+}
+
+TEST(DriverAggregator, IndependentRowsOfTinyEntriesStayInTheUnscaledProblem) {
+  // 1e-9 (x + y + z) = 1e-6 and 1e-9 (x + 2 y + 3 z) = 1.5e-6 are
+  // independent; judged by absolute pivot tolerances both would be taken
+  // for dependent, and then inconsistent. Every procedure, no scaling.
+  Lp lp({{1e-9, 1e-9, 1e-9}, {1e-9, 2e-9, 3e-9}});
+  lp.row(1, 1e-6, 1e-6).row(2, 1.5e-6, 1.5e-6);
+  for (int j = 1; j <= 3; ++j) lp.col(j, 0, 1e4).cost(j, 1);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = 6143});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.capture().count("      0 rows dependent"), 1);
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, 1000, 1e-6);
+  rt.postsolve();
+  qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+}
+
 TEST(DriverAggregator, DependentRowsRunInTheFirstAggregatorPassOnly) {
   // The loop of PassesAlternateWhileEachFindsSomethingNew, with dependent
   // rows: only the first of its two aggregator passes searches for them.
@@ -318,6 +360,119 @@ TEST(DriverAggregator, TheSparsersCombinationsComeBackOnTheDualValues) {
   qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
   qztest::expectBasisFits(lp, rt);
 }
+
+// x1 in [1, 3] with entries 5e-6 and -3e-5, a free x2 with 5e4 and -2e5 in
+// two equality rows (150000.00001 and -600000.00006): 4 times row 1 takes
+// x2 out of row 2 and leaves -1e-5 x1 = -2e-5, so x1 = 2 and x2 = 3; rows 3
+// and 4 do the same to a free x3 alone, and cancel whole. Minimise -x1.
+Lp smallCancelledRhsLp() {
+  Lp lp(4, 3);
+  lp.entry(1, 1, 5e-6).entry(2, 1, -3e-5).entry(1, 2, 5e4).entry(2, 2, -2e5);
+  lp.entry(3, 3, 5e4).entry(4, 3, -2e5);
+  lp.row(1, 150000.00001, 150000.00001).row(2, -600000.00006, -600000.00006);
+  lp.row(3, 150000, 150000).row(4, -600000.00004, -600000.00004);
+  lp.col(1, 1, 3).col(2, -kInf, kInf).col(3, -kInf, kInf).cost(1, -1);
+  return lp;
+}
+
+// The reduced problem of smallCancelledRhsLp solves to its optimum, -2 at
+// x1 = 2 (up to the rounding of the right-hand sides as doubles).
+void expectSolvedAtTwo(Workspace& ws) {
+  qztest::RoundTrip rt(ws);
+  rt.permute();
+  ASSERT_EQ(rt.resultCode, 0);
+  const std::optional<double> reduced = rt.solveReduced();
+  ASSERT_TRUE(reduced.has_value());
+  EXPECT_NEAR(*reduced, -2, 1e-4);
+  rt.postsolve();
+  EXPECT_NEAR(rt.columnValues()[0], 2, 1e-4);
+}
+
+TEST(DriverAggregator, ASmallRightHandSideLeftByTheSubstitutionStaysInARowThatKeepsTerms) {
+  // Substituting x2 through row 1 leaves row 2 as -1e-5 x1 = -2e-5, which
+  // x1 balances; taken for rounding, it would ask x1 = 0 and make the LP
+  // infeasible.
+  const Lp lp = smallCancelledRhsLp();
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_AGGREGATE});
+  ASSERT_EQ(ws.resultCode, 0);
+  expectSolvedAtTwo(ws);
+}
+
+TEST(DriverAggregator, ASmallRightHandSideLeftByTheCancellationStaysWhenTheRowsTermsReachIt) {
+  // The cancellation leaves row 2 a right-hand side far below fixTol of the
+  // old one that the term of x1 still balances; zeroed, the row would ask
+  // x1 = 0 and make the LP infeasible. Beside it, an empty row's leftover of
+  // the same size (rows 3 and 4 cancel whole) is rounding and becomes 0.
+  const Lp lp = smallCancelledRhsLp();
+  Workspace ws(lp);
+  ws.runDriver({.procMask = QZ_PROC_SPARSER});
+  ASSERT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.capture().count("      2 nonzeros eliminated"), 1);
+  EXPECT_NEAR(ws.rowShift(2) + ws.rowLo(2), -2e-5, 1e-9);
+  EXPECT_EQ(ws.rowShift(4) + ws.rowLo(4), 0.0);
+  expectSolvedAtTwo(ws);
+}
+
+// Row 1: x1 + 2 x2 + x3 = 4 (x1 free); row 2: 3 x1 + 6 x2 + 3 x3 + x4 <= 13,
+// which holds row 1's pattern; row 3: x2 - x4 >= -2; x2..x4 in [0, 5].
+Lp leastRoomLp() {
+  Lp lp({{1, 2, 1, 0}, {3, 6, 3, 1}, {0, 1, 0, -1}});
+  lp.row(1, 4, 4).row(2, -kInf, 13).row(3, -2, kInf);
+  lp.col(1, -kInf, kInf).col(2, 0, 5).col(3, 0, 5).col(4, 0, 5);
+  lp.cost(1, 1).cost(2, 1).cost(3, 3).cost(4, -1);
+  return lp;
+}
+
+// The line that follows the first occurrence of `line`, or "" when none does.
+std::string lineAfter(const Lines& lines, const std::string& line) {
+  const auto at = std::find(lines.begin(), lines.end(), line);
+  return at == lines.end() || at + 1 == lines.end() ? std::string() : *(at + 1);
+}
+
+class LeastRoom : public testing::TestWithParam<int> {};
+
+TEST_P(LeastRoom, TheFirstPassOfEachKindRunsAtTheLeastCapacitiesTheHeaderAllows) {
+  const int mask = GetParam();
+  const Lp lp = leastRoomLp();
+  const qztest::LeastCapacities least = qztest::leastCapacities(mask, lp.nnz());
+  const bool aggregates = (mask & (QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER)) != 0;
+  {
+    Workspace ws(lp, qztest::Room{least.rowIdxCap, least.colIdxCap});
+    ws.runDriver({.procMask = mask});
+    ASSERT_EQ(ws.resultCode, 0);
+    EXPECT_EQ(ws.messages().at(1), "Process: presolv");
+    if (aggregates) {
+      EXPECT_NE(lineAfter(ws.messages(), "Process: aggregator"),
+                "Aggregator skipped due to memory limit");
+    }
+    qztest::RoundTrip rt(ws);
+    rt.permute();
+    ASSERT_EQ(rt.resultCode, 0);
+    ASSERT_TRUE(rt.solveReduced().has_value());
+    rt.postsolve();
+    qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
+  }
+  // One position less in either array skips the pass that needs it.
+  const std::string skipped = aggregates ? "Aggregator skipped due to memory limit"
+                                         : "Not enough memory, presolve skipped";
+  for (const qztest::Room room : {qztest::Room{least.rowIdxCap - 1, least.colIdxCap},
+                                  qztest::Room{least.rowIdxCap, least.colIdxCap - 1}}) {
+    Workspace ws(lp, room);
+    ws.runDriver({.procMask = mask});
+    EXPECT_EQ(ws.capture().count(skipped), 1)
+        << "rowIdxCap " << *room.rowIdxCap << ", colIdxCap " << *room.colIdxCap;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, LeastRoom,
+                         testing::Values(QZ_PROC_DEFAULT, 127, QZ_PROC_SPARSER,
+                                         QZ_PROC_ROWSNG | QZ_PROC_SPARSER,
+                                         QZ_PROC_AGGREGATE | QZ_PROC_SPARSER,
+                                         QZ_PROC_DEPROWS | QZ_PROC_SPARSER, 6143),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Mask" + std::to_string(info.param);
+                         });
 
 TEST(DriverAggregator, WithoutAPositionBehindTheMatrixNoSparserRuns) {
   // Arrays that hold the stored entries and no more leave the sparser's

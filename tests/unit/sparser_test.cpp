@@ -385,7 +385,7 @@ TEST(Sparser, RowFileOutsideItsArraysChangesNothing) {
       work.colIdx.capacity = lastEntry - 1;
     qz::detail::sparser(ws.params(), c.md, work);
     EXPECT_EQ(ws.resultCode, -2);
-    EXPECT_TRUE(ws.messages().empty());
+    EXPECT_EQ(ws.messages(), Lines{"Memory error in sparser"});
     EXPECT_TRUE(filesOf(ws) == files);
   }
 }

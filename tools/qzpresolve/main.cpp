@@ -712,7 +712,9 @@ int presolveVerdict(const qz::Presolver& presolver, const qzclp::MpsModel& model
     report.say("presolve", "dual infeasible" + at + ": infeasible or unbounded");
     return settleDualInfeasible(model.lp, a, report, clock);
   }
-  report.say("presolve", qz::toString(outcome) + at);
+  // Out of room: the library's line that names what ran out.
+  const std::string& reason = presolver.reason();
+  report.say("presolve", qz::toString(outcome) + at + (reason.empty() ? "" : ": " + reason));
   report["status"] = qz::toString(outcome);
   report["objective"] = nullptr;
   report.finish();
