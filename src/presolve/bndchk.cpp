@@ -79,8 +79,11 @@ class BoundCheck {
   // resultCode are set then).
   bool run(int& sweepCounter) {
     orderQueue();
+    const bool relaxedBefore = ps_.boundsRelaxed;
     if (params_.boundMode == 2) dropImpliedBounds();
-    return propagate(sweepCounter) && rowsFeasible() && settleColumns();
+    if (!(propagate(sweepCounter) && rowsFeasible() && settleColumns())) return false;
+    if (params_.boundMode == 2 && !keepUnimpliedBounds()) ps_.boundsRelaxed = relaxedBefore;
+    return true;
   }
 
   long columnsRemoved() const { return columns_; }
@@ -434,6 +437,58 @@ class BoundCheck {
       countDropped();
     else
       ps_.savedUp[k] = params_.infValue;
+  }
+
+  // Bound mode 2, after the columns are settled: each bound dropped was
+  // implied on its own, by a row and the bounds the others had at the time,
+  // but those may have been dropped too, so that bounds implied only through
+  // one another (or through a bound derived from a dropped one) would all be
+  // gone. A dropped bound stays dropped only if one of its rows implies it
+  // from the bounds that are left; any other is given back. Giving a bound
+  // back only strengthens what the rows imply for the others, so one sweep
+  // over the columns leaves every dropped bound implied by the bounds kept.
+  // Returns whether a dropped bound remains.
+  bool keepUnimpliedBounds() {
+    rebuildSlackActivity(params_, md_, act_);
+    bool dropped = false;
+    for (int k = 1; k <= md_.n; ++k) {
+      if (!md_.columnActive(k)) continue;
+      if (ps_.savedLo[k] > -inf_) {
+        if (impliedByARow(k, -1, ps_.savedLo[k])) {
+          dropped = true;
+        } else {
+          moveBound(k, -1, ps_.savedLo[k]);
+          ps_.savedLo[k] = -params_.infValue;
+          --bounds_;
+        }
+      }
+      if (ps_.savedUp[k] < inf_) {
+        if (impliedByARow(k, 1, ps_.savedUp[k])) {
+          dropped = true;
+        } else {
+          moveBound(k, 1, ps_.savedUp[k]);
+          ps_.savedUp[k] = params_.infValue;
+          --bounds_;
+        }
+      }
+    }
+    return dropped;
+  }
+
+  // Whether one of column k's rows, with the bounds of its other columns as
+  // they stand, implies the bound b on the given side (+1 upper, -1 lower).
+  bool impliedByARow(int k, int side, double b) const {
+    const double t = (std::fabs(b) + 1) * feasTol_;
+    for (int p = md_.colBeg[k]; p <= md_.colEnd[k]; ++p) {
+      const int i = md_.rowIdx[p];
+      const double a = md_.colVal[p];
+      if (!md_.rowActive(i) || a == 0.0) continue;
+      double implied;
+      if (side > 0 ? impliedUpper(i, k, a, implied) && implied <= b + t
+                   : impliedLower(i, k, a, implied) && implied >= b - t)
+        return true;
+    }
+    return false;
   }
 
   bool settleColumns() {
