@@ -66,6 +66,17 @@ TEST_P(GrowingBounds, TheReducedLpKeepsTheVerdict) {
       options.procedureMask = config.procedureMask;
       options.boundMode = config.boundMode;
       options.scaling = config.scaling;
+      // A failing LP is written beside the test, and the line that runs it
+      // alone is printed.
+      auto fail = [&](const std::string& what) {
+        const std::string file = "growing-bounds-" + std::to_string(s) + "-" +
+                                 (growth == Growth::dualBounds ? "dual" : "derived") + ".mps";
+        qzclp::writeMps(file, p.lp, "GROW" + std::to_string(s), p.rowNames, p.colNames);
+        ADD_FAILURE() << where << ": " << what << " (written to " << file << ")"
+                      << "\n  run alone: QZ_PROPERTY_FIRST_SEED=" << s
+                      << " QZ_PROPERTY_SEEDS=1 QZ_GROWTH_CONFIGS=" << config.procedureMask << ":"
+                      << static_cast<int>(config.boundMode) << " qz_growing_bounds_tests";
+      };
       qz::Presolver presolver(options);
       const qz::Outcome outcome = presolver.presolve(p.lp);
       if (outcome == proved) {
@@ -73,20 +84,17 @@ TEST_P(GrowingBounds, TheReducedLpKeepsTheVerdict) {
         continue;
       }
       if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
-        ADD_FAILURE() << where << ": presolve says " << qz::toString(outcome);
+        fail(std::string("presolve says ") + qz::toString(outcome));
         continue;
       }
       qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
       if (solved.status != expected) {
         const auto glpk = secondOpinion(presolver.reduced());
         if (!glpk || glpk->status != expected) {
-          ADD_FAILURE() << where << ": the reduced LP is " << qzclp::toString(solved.status)
-                        << (glpk ? std::string(" (GLPK: ") + qzclp::toString(glpk->status) + ")"
-                                 : std::string())
-                        << ", the LP is " << qzclp::toString(expected)
-                        << "\n  run alone: QZ_PROPERTY_FIRST_SEED=" << s
-                        << " QZ_PROPERTY_SEEDS=1 QZ_GROWTH_CONFIGS=" << config.procedureMask << ":"
-                        << static_cast<int>(config.boundMode) << " qz_growing_bounds_tests";
+          fail(std::string("the reduced LP is ") + qzclp::toString(solved.status) +
+               (glpk ? std::string(" (GLPK: ") + qzclp::toString(glpk->status) + ")"
+                     : std::string()) +
+               ", the LP is " + qzclp::toString(expected));
           continue;
         }
       }
