@@ -349,6 +349,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                qzconfigs::everyMode({383, 4351, 6143}))),
     qzconfigs::configName);
 
+// The dual check alone in every bound mode and the bound check alone in bound
+// mode relax, so that each reaches its own verdicts without the others (the
+// LPs whose propagated bounds grow without end are in growing_bounds_test).
+// Not run when QZ_PROPERTY_CONFIGS picks the configurations.
+std::vector<Config> aloneConfigs() {
+  if (const char* text = std::getenv("QZ_PROPERTY_CONFIGS"); text != nullptr && *text != '\0')
+    return {};
+  std::vector<Config> configs = qzconfigs::everyMode({QZ_PROC_DUCHEK});
+  configs.push_back({QZ_PROC_BNDCHK, qz::BoundMode::relax});
+  return configs;
+}
+INSTANTIATE_TEST_SUITE_P(Alone, RandomRoundTrip, ::testing::ValuesIn(aloneConfigs()),
+                         qzconfigs::configName);
+
 // The generator keeps its promises: the same seed gives the same LP, the
 // planted point, duals and reduced costs of a feasible LP meet every
 // optimality condition on it, and the planted answer is what CLP finds on
