@@ -6,34 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "rng.hpp"
+
 namespace qzrandom {
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Its own stream (splitmix64), apart from the planted LP's.
-class Draw {
- public:
-  explicit Draw(std::uint64_t seed) : state_(seed * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int between(int lo, int hi) {
-    return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-  }
-  bool chance() { return (next() & 1) != 0; }
-  double pick(std::initializer_list<double> values) {
-    const int k = between(0, static_cast<int>(values.size()) - 1);
-    return values.begin()[k];
-  }
-
- private:
-  std::uint64_t state_;
-};
+// One of a few values.
+double pick(Rng& draw, std::initializer_list<double> values) {
+  return values.begin()[draw.below(static_cast<int>(values.size()))];
+}
 
 // Appends columns given as (row, value) lists to the LP's column file.
 struct Block {
@@ -63,43 +47,43 @@ struct Block {
   }
 };
 
-void addDualGrowth(Block& b, Draw& draw, int k) {
+void addDualGrowth(Block& b, Rng& draw, int k) {
   std::vector<int> rows;
   std::vector<double> sense;  // +1: the row is >= its side, -1: <=
   for (int t = 0; t < k; ++t) {
-    const double s = draw.chance() ? 1.0 : -1.0;
-    const double side = draw.chance() ? 0.0 : draw.pick({0.5, 2, 10});
+    const double s = draw.chance(0.5) ? 1.0 : -1.0;
+    const double side = draw.chance(0.5) ? 0.0 : pick(draw, {0.5, 2, 10});
     rows.push_back(s > 0 ? b.addRow(-side, kInf) : b.addRow(-kInf, side));
     sense.push_back(s);
   }
   for (int t = 0; t < k; ++t) {
     const int next = (t + 1) % k;
-    const double f = draw.pick({2, 3, 5, 10});
-    const double scale = draw.pick({1, 0.5, 4, 1e-3, 1e3});
+    const double f = pick(draw, {2, 3, 5, 10});
+    const double scale = pick(draw, {1, 0.5, 4, 1e-3, 1e3});
     b.addColumn({{rows[t], -f * sense[t] * scale}, {rows[next], sense[next] * scale}}, 0.0, -kInf,
                 kInf);
   }
   // y_1 (in the row's sense) >= c/a from a column with one finite bound.
-  const double a = draw.pick({1, 2, 0.25, 100});
-  const double c = draw.pick({1, 3, 0.5, 1e4});
-  if (draw.chance())
-    b.addColumn({{rows[0], a * sense[0]}}, c, -kInf, draw.pick({0, 1, 5}));
+  const double a = pick(draw, {1, 2, 0.25, 100});
+  const double c = pick(draw, {1, 3, 0.5, 1e4});
+  if (draw.chance(0.5))
+    b.addColumn({{rows[0], a * sense[0]}}, c, -kInf, pick(draw, {0, 1, 5}));
   else
-    b.addColumn({{rows[0], -a * sense[0]}}, -c, -draw.pick({0, 1, 5}), kInf);
+    b.addColumn({{rows[0], -a * sense[0]}}, -c, -pick(draw, {0, 1, 5}), kInf);
 }
 
-void addDerivedGrowth(Block& b, Draw& draw, int k) {
+void addDerivedGrowth(Block& b, Rng& draw, int k) {
   std::vector<std::vector<std::pair<int, double>>> cols(static_cast<std::size_t>(k));
   for (int t = 0; t < k; ++t) {
     const int next = (t + 1) % k;
-    const double f = draw.pick({2, 3, 10, 100});
-    const double rho = draw.pick({1, 0.5, 8, 1e-3, 1e3}) * (draw.chance() ? 1.0 : -1.0);
+    const double f = pick(draw, {2, 3, 10, 100});
+    const double rho = pick(draw, {1, 0.5, 8, 1e-3, 1e3}) * (draw.chance(0.5) ? 1.0 : -1.0);
     const int i = rho > 0 ? b.addRow(0.0, kInf) : b.addRow(-kInf, 0.0);
     cols[static_cast<std::size_t>(next)].emplace_back(i, rho);
     cols[static_cast<std::size_t>(t)].emplace_back(i, -f * rho);
   }
   for (int t = 0; t < k; ++t) {
-    const double lo = t == 0 ? draw.pick({1, 0.5, 3}) : -kInf;
+    const double lo = t == 0 ? pick(draw, {1, 0.5, 3}) : -kInf;
     // No cost: y = 0 on the block's rows is dual feasible, so that the LP is
     // infeasible and no more.
     b.addColumn(cols[static_cast<std::size_t>(t)], 0.0, lo, kInf);
@@ -114,7 +98,8 @@ const char* toString(Growth growth) {
 
 Planted withGrowingBounds(std::uint64_t seed, Growth growth, const Shape& shape) {
   Planted p = generate(seed, Kind::feasible, shape);
-  Draw draw(seed);
+  // A stream of its own, apart from the planted LP's.
+  Rng draw(seed ^ 0xD1B54A32D192ED03ULL);
   Block b{p.lp, p};
   const int k = draw.between(2, 4);
   if (growth == Growth::dualBounds)

@@ -21,29 +21,14 @@
 #include "growing_bounds.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
-#ifdef QZ_HAVE_GLPK
-#include "glpk_solve.hpp"
-#endif
+#include "random_support.hpp"
 
 namespace {
 
 using qzconfigs::Config;
+using qzrandom::envNumber;
 using qzrandom::Growth;
-
-long envNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  return std::strtol(text, nullptr, 10);
-}
-
-std::optional<qzclp::SolveResult> secondOpinion(const qz::LP& lp) {
-#ifdef QZ_HAVE_GLPK
-  return qzrandom::glpkSolve(lp);
-#else
-  (void)lp;
-  return std::nullopt;
-#endif
-}
+using qzrandom::secondOpinion;
 
 class GrowingBounds : public ::testing::TestWithParam<Config> {};
 

@@ -35,14 +35,14 @@
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "random_lp.hpp"
-#ifdef QZ_HAVE_GLPK
-#include "glpk_solve.hpp"
-#endif
+#include "random_support.hpp"
 
 namespace {
 
 using qzconfigs::Config;
 using qzrandom::Kind;
+using qzrandom::envNumber;
+using qzrandom::secondOpinion;
 
 constexpr double kTolerance = 1e-6;
 
@@ -86,17 +86,6 @@ const KnownFault* knownFault(std::uint64_t seed, const Config& c) {
   return nullptr;
 }
 
-long envNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (*end != '\0' || v < 0) {
-    std::fprintf(stderr, "%s: '%s' is not a count\n", name, text);
-    std::exit(2);
-  }
-  return v;
-}
 
 qzclp::SolveStatus expectedStatus(Kind kind) {
   switch (kind) {
@@ -123,15 +112,6 @@ struct Case {
 
 bool agrees(const qzclp::SolveResult& r, const qzrandom::Planted& p);
 
-// A second solver's answer on an LP, or nothing without one.
-std::optional<qzclp::SolveResult> secondOpinion(const qz::LP& lp) {
-#ifdef QZ_HAVE_GLPK
-  return qzrandom::glpkSolve(lp);
-#else
-  (void)lp;
-  return std::nullopt;
-#endif
-}
 
 const Case& caseOf(std::uint64_t seed, unsigned structures) {
   static std::map<std::pair<std::uint64_t, unsigned>, Case> cases;
