@@ -200,7 +200,8 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  *                       the bound check propagates through longer rows are
  *                       still given back, so that postsolve stays exact);
  *                       2 relax: as 1, and the bound check drops column
- *                       bounds the rows imply anyway (the columns get free);
+ *                       bounds the rows imply anyway from the bounds it
+ *                       keeps (the columns get free);
  *                       a bound it derives for an integer column (colType
  *                       bit 2) and rounds inward past what the rows imply
  *                       stays on that column instead, as a cut, since the

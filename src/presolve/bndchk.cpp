@@ -61,6 +61,9 @@ constexpr int kRemovedRow = -2;
 // roundedSides bits: the column's lower or upper bound is a rounded cut.
 constexpr int kRoundedLower = 1;
 constexpr int kRoundedUpper = 2;
+// While the dropped bounds are checked: the sides that were dropped.
+constexpr int kDroppedLower = 4;
+constexpr int kDroppedUpper = 8;
 
 class BoundCheck {
  public:
@@ -79,8 +82,11 @@ class BoundCheck {
   // resultCode are set then).
   bool run(int& sweepCounter) {
     orderQueue();
+    const bool relaxedBefore = ps_.boundsRelaxed;
     if (params_.boundMode == 2) dropImpliedBounds();
-    return propagate(sweepCounter) && rowsFeasible() && settleColumns();
+    if (!(propagate(sweepCounter) && rowsFeasible() && settleColumns())) return false;
+    if (params_.boundMode == 2 && !keepUnimpliedBounds()) ps_.boundsRelaxed = relaxedBefore;
+    return true;
   }
 
   long columnsRemoved() const { return columns_; }
@@ -245,7 +251,7 @@ class BoundCheck {
     const double t = (std::fabs(b) + 1) * feasTol_;
     if ((std::fabs(b) >= cap_ && md_.up[k] >= inf_) || md_.up[k] - b <= t) return true;
     const double implied = b;
-    if (md_.colType[k] & 2) b = std::floor(b + t);
+    if ((md_.colType[k] & 2) && !confirming_) b = std::floor(b + t);
     ps_.upTightCount[k] += 1;
     if (crossesBeyondRow(i, a, md_.lo[k] - b, t)) return false;
     b = std::max(b, md_.lo[k]);
@@ -262,7 +268,7 @@ class BoundCheck {
     const double t = (std::fabs(b) + 1) * feasTol_;
     if ((std::fabs(b) >= cap_ && md_.lo[k] <= -inf_) || b - md_.lo[k] <= t) return true;
     const double implied = b;
-    if (md_.colType[k] & 2) b = std::ceil(b - t);
+    if ((md_.colType[k] & 2) && !confirming_) b = std::ceil(b - t);
     ps_.loTightCount[k] += 1;
     if (crossesBeyondRow(i, a, b - md_.up[k], t)) return false;
     b = std::min(b, md_.up[k]);
@@ -304,7 +310,7 @@ class BoundCheck {
         // The activities may have drifted through many updates: an entry is
         // declared inconsistent only if it still is after a full rebuild.
         rebuildSlackActivity(params_, md_, act_);
-        if (!examineEntry(i, k, a)) {
+        if (!examineEntry(i, k, a) && !confirming_) {
           infeasible(k);
           return false;
         }
@@ -436,6 +442,76 @@ class BoundCheck {
       ps_.savedUp[k] = params_.infValue;
   }
 
+  // Bound mode 2, after the columns are settled: each bound dropped was
+  // implied by a row and the bounds the other columns had at the time, but
+  // those may have been dropped too, so that bounds implied only through one
+  // another (or through a bound derived from a dropped one) would all be
+  // gone. The dropped set is checked as a whole: the bounds are propagated
+  // once more from the bounds kept alone (no rounding, nothing dropped), and
+  // a dropped bound stays dropped only where that propagation reaches it;
+  // every other one is given back. Giving a bound back only strengthens what
+  // the rows imply, so each bound that stays dropped is implied by the
+  // bounds left in the end. Returns whether a dropped bound remains.
+  //
+  // While it runs, savedLo/savedUp hold the bound each side ends with when
+  // it was not dropped (the dropped value otherwise), roundedSides says which
+  // sides were dropped, and the tightening counts start again from 0.
+  bool keepUnimpliedBounds() {
+    const double infValue = params_.infValue;
+    bool anyDropped = false;
+    for (int k = 1; k <= md_.n && !anyDropped; ++k)
+      anyDropped = md_.columnActive(k) && (ps_.savedLo[k] > -inf_ || ps_.savedUp[k] < inf_);
+    if (!anyDropped) return false;
+    for (int k = 1; k <= md_.n; ++k) {
+      if (!md_.columnActive(k)) continue;
+      int dropped = 0;
+      if (ps_.savedLo[k] > -inf_) dropped |= kDroppedLower; else ps_.savedLo[k] = md_.lo[k];
+      if (ps_.savedUp[k] < inf_) dropped |= kDroppedUpper; else ps_.savedUp[k] = md_.up[k];
+      ps_.roundedSides[k] = dropped;
+      ps_.loTightCount[k] = 0;
+      ps_.upTightCount[k] = 0;
+    }
+    rebuildSlackActivity(params_, md_, act_);
+    ps_.candCount = 0;
+    for (int i = 1; i <= md_.m; ++i) {
+      if (!md_.rowActive(i)) continue;
+      ps_.candList[++ps_.candCount] = i;
+      ps_.candMark[i] = kWaiting;
+    }
+    confirming_ = true;
+    int sweeps = limit_;
+    propagate(sweeps);
+    confirming_ = false;
+    ps_.candCount = 0;
+    bool remains = false;
+    for (int k = 1; k <= md_.n; ++k) {
+      if (!md_.columnActive(k)) continue;
+      const int dropped = ps_.roundedSides[k];
+      ps_.roundedSides[k] = 0;
+      const double savedLo = ps_.savedLo[k];
+      if ((dropped & kDroppedLower) &&
+          md_.lo[k] >= savedLo - (std::fabs(savedLo) + 1) * feasTol_) {
+        md_.lo[k] = -infValue;
+        remains = true;
+      } else {
+        md_.lo[k] = savedLo;
+        ps_.savedLo[k] = -infValue;
+        if (dropped & kDroppedLower) --bounds_;
+      }
+      const double savedUp = ps_.savedUp[k];
+      if ((dropped & kDroppedUpper) &&
+          md_.up[k] <= savedUp + (std::fabs(savedUp) + 1) * feasTol_) {
+        md_.up[k] = infValue;
+        remains = true;
+      } else {
+        md_.up[k] = savedUp;
+        ps_.savedUp[k] = infValue;
+        if (dropped & kDroppedUpper) --bounds_;
+      }
+    }
+    return remains;
+  }
+
   bool settleColumns() {
     for (int k = 1; k <= md_.n; ++k) {
       if (!md_.columnActive(k)) continue;
@@ -476,6 +552,7 @@ class BoundCheck {
   const double cap_;
   const int limit_;
   bool queued_ = false;  // the row being examined queued a row
+  bool confirming_ = false;  // propagating from the bounds kept in bound mode 2
   long columns_ = 0;
   long bounds_ = 0;
 };

@@ -17,6 +17,19 @@
 // shows the LP infeasible or unbounded, and the check then stops without a
 // verdict, fixing nothing more.
 //
+// The fixes after the propagation rest on the box holding a dual solution:
+// a column fixed where every dual-feasible y puts its reduced cost is fixed
+// where every optimum has it, which says nothing when there is no optimum.
+// A box the propagation has settled is trusted; one it was cut off from,
+// because the sweeps ran out with columns still queued or because a finite
+// dual bound would have moved past dualBoundCap, is not: an unbounded LP can
+// drive the dual bounds up without end (y1 >= 1, 4, 16, ... through two free
+// columns) and never let them cross, so that the box looks like a dual
+// solution where there is none. Such a box still holds every dual solution
+// there is, so it proves the dual infeasible when it comes out empty or when
+// it gives a column's reduced cost the sign of a bound at infinity; but it
+// fixes no column and pins no row.
+//
 // A row whose dual value the box pins at y can leave the problem with y*a_ik
 // moved into the cost of each of its columns (QZ_PROC_DUAL_ROWS), but only
 // when postsolve can put the row back within its bounds: the columns that are
@@ -60,6 +73,7 @@ struct DualCheck {
   int code;
   long colsFixed = 0;
   long rowsRemoved = 0;
+  bool settled = true;  // the propagation ran until no dual bound moved
 
   DualCheck(PresolveParams& p, Model& m, PassState& s, const Activity& a)
       : params(p),
@@ -93,8 +107,8 @@ struct DualCheck {
   void listCandidates(bool withExcluded);
   bool fixWeaklyDominated();
   void propagate(int& sweepCounter);
-  bool checkRows();
-  bool fixStrictlyDominated();
+  bool checkRows(bool removeRows);
+  bool fixStrictlyDominated(bool fix);
 
   void fixColumn(int j, double v, bool upper);
   void absorbRows(int j);
@@ -278,7 +292,11 @@ bool DualCheck::tightenUpper(int i, int j, double a, int& write) {
   const bool ownInf = dualLo[i] < -inf;
   if (K != (ownInf ? 1 : 0)) return false;
   const double u = (md.obj[j] - S) / a + (ownInf ? 0.0 : dualLo[i]);
-  if (!(std::fabs(u) < cap) || !(dualUp[i] - u > (std::fabs(u) + 1) * feasTol)) return false;
+  if (!(std::fabs(u) < cap)) {
+    if (dualUp[i] < inf && !(u >= dualUp[i])) settled = false;  // grown past the cap
+    return false;
+  }
+  if (!(dualUp[i] - u > (std::fabs(u) + 1) * feasTol)) return false;
   int side = 1;
   updateActivityBound(params, md.rowBeg[i], md.rowEnd[i], dualUp[i], u, md.colIdx, md.rowVal,
                       dual, side);
@@ -294,7 +312,11 @@ bool DualCheck::tightenLower(int i, int j, double a, int& write) {
   const bool ownInf = dualUp[i] > inf;
   if (K != (ownInf ? 1 : 0)) return false;
   const double l = (md.obj[j] - S) / a + (ownInf ? 0.0 : dualUp[i]);
-  if (!(std::fabs(l) < cap) || !(l - dualLo[i] > (std::fabs(l) + 1) * feasTol)) return false;
+  if (!(std::fabs(l) < cap)) {
+    if (dualLo[i] > -inf && !(l <= dualLo[i])) settled = false;
+    return false;
+  }
+  if (!(l - dualLo[i] > (std::fabs(l) + 1) * feasTol)) return false;
   int side = -1;
   updateActivityBound(params, md.rowBeg[i], md.rowEnd[i], dualLo[i], l, md.colIdx, md.rowVal,
                       dual, side);
@@ -320,6 +342,7 @@ void DualCheck::propagate(int& sweepCounter) {
     if (read > n) {
       read = 1;
       if (--sweepCounter == 0) {
+        settled = false;
         for (int pos = read;; pos = pos == n ? 1 : pos + 1) {
           ps.candMark[ps.candList[pos]] = -1;
           if (pos == write) break;
@@ -405,11 +428,10 @@ void DualCheck::removePinnedRow(int i) {
 }
 
 // Crossed dual bounds prove the dual infeasible; pinned ones remove the row
-// when QZ_PROC_DUAL_ROWS allows it.
-bool DualCheck::checkRows() {
+// when removeRows.
+bool DualCheck::checkRows(bool removeRows) {
   const int n = md.n;
   ps.candCount = 0;
-  const bool removeRows = (ps.procMask & QZ_PROC_DUAL_ROWS) != 0;
   for (int i = 1; i <= md.m; ++i) {
     if (!md.rowActive(i)) continue;
     const double tolY = (std::fabs(dualLo[i]) + 1) * feasTol;
@@ -423,8 +445,9 @@ bool DualCheck::checkRows() {
 }
 
 // After the propagation: a column whose reduced cost is strictly signed over
-// the box goes to the bound that sign asks for.
-bool DualCheck::fixStrictlyDominated() {
+// the box goes to the bound that sign asks for, when fix; an infinite one
+// proves the dual infeasible either way.
+bool DualCheck::fixStrictlyDominated(bool fix) {
   for (int j = 1; j <= md.n; ++j) {
     if (!active(j) || excluded(j)) continue;
     const double c = md.obj[j];
@@ -447,7 +470,7 @@ bool DualCheck::fixStrictlyDominated() {
       }
       continue;
     }
-    fixColumn(j, v, upper);
+    if (fix) fixColumn(j, v, upper);
   }
   return true;
 }
@@ -461,7 +484,8 @@ void duchek(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
   dc.setupSums();
   if (dc.fixWeaklyDominated()) {
     dc.propagate(sweepCounter);
-    if (dc.checkRows()) dc.fixStrictlyDominated();
+    const bool removeRows = dc.settled && (ps.procMask & QZ_PROC_DUAL_ROWS) != 0;
+    if (dc.checkRows(removeRows)) dc.fixStrictlyDominated(dc.settled);
   }
   if (dc.colsFixed + dc.rowsRemoved > 0)
     sendRemovalLine(params, "DUCHEK:", dc.colsFixed, dc.rowsRemoved);

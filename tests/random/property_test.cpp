@@ -36,14 +36,14 @@
 #include "qzpresolve.hpp"
 #include "numerical_traps.hpp"
 #include "random_lp.hpp"
-#ifdef QZ_HAVE_GLPK
-#include "glpk_solve.hpp"
-#endif
+#include "random_support.hpp"
 
 namespace {
 
 using qzconfigs::Config;
 using qzrandom::Kind;
+using qzrandom::envNumber;
+using qzrandom::secondOpinion;
 
 constexpr double kTolerance = 1e-6;
 
@@ -87,17 +87,6 @@ const KnownFault* knownFault(std::uint64_t seed, const Config& c) {
   return nullptr;
 }
 
-long envNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  if (text == nullptr || *text == '\0') return fallback;
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (*end != '\0' || v < 0) {
-    std::fprintf(stderr, "%s: '%s' is not a count\n", name, text);
-    std::exit(2);
-  }
-  return v;
-}
 
 qzclp::SolveStatus expectedStatus(Kind kind) {
   switch (kind) {
@@ -124,15 +113,6 @@ struct Case {
 
 bool agrees(const qzclp::SolveResult& r, const qzrandom::Planted& p);
 
-// A second solver's answer on an LP, or nothing without one.
-std::optional<qzclp::SolveResult> secondOpinion(const qz::LP& lp) {
-#ifdef QZ_HAVE_GLPK
-  return qzrandom::glpkSolve(lp);
-#else
-  (void)lp;
-  return std::nullopt;
-#endif
-}
 
 const Case& caseOf(std::uint64_t seed, unsigned structures) {
   static std::map<std::pair<std::uint64_t, unsigned>, Case> cases;
@@ -427,6 +407,20 @@ INSTANTIATE_TEST_SUITE_P(
       return configs;
     }()),
     qzconfigs::configName);
+
+// The dual check alone in every bound mode and the bound check alone in bound
+// mode relax, so that each reaches its own verdicts without the others (the
+// LPs whose propagated bounds grow without end are in growing_bounds_test).
+// Not run when QZ_PROPERTY_CONFIGS picks the configurations.
+std::vector<Config> aloneConfigs() {
+  if (const char* text = std::getenv("QZ_PROPERTY_CONFIGS"); text != nullptr && *text != '\0')
+    return {};
+  std::vector<Config> configs = qzconfigs::everyMode({QZ_PROC_DUCHEK});
+  configs.push_back({QZ_PROC_BNDCHK, qz::BoundMode::relax});
+  return configs;
+}
+INSTANTIATE_TEST_SUITE_P(Alone, RandomRoundTrip, ::testing::ValuesIn(aloneConfigs()),
+                         qzconfigs::configName);
 
 // The generator keeps its promises: the same seed gives the same LP, the
 // planted point, duals and reduced costs of a feasible LP meet every

@@ -876,3 +876,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Bound mode 2: a bound is dropped only where the bounds kept imply it
+
+namespace relaxset {
+
+// x1 in [-1, 5], x3 >= -1, x5 >= 3 and x6 free (columns 1 to 4) in
+//   r1: 0.01 x3 - 0.03 x5 + 10000 x6 = -10000.08
+//   r2:           0.04 x5 +    10 x6 = -9.88
+//   r3: 1e7 x1 +  0.01 x5             = 10000000.03
+// min -3 x1 + 2 x3 - 3 x5 - 3 x6, optimum -7. Row r3 ties x5 >= 3 to x1 <= 1,
+// and the rows imply each of the bounds the propagation tightens through
+// another bound that is dropped too: without them the LP is unbounded.
+Lp impliedOnlyTogether() {
+  Lp lp({{0, 0.01, -0.03, 10000}, {0, 0, 0.04, 10}, {1e7, 0, 0.01, 0}});
+  lp.row(1, -10000.08, -10000.08).row(2, -9.88, -9.88).row(3, 10000000.03, 10000000.03);
+  lp.col(1, -1, 5).col(2, -1, kInf).col(3, 3, kInf).col(4, -kInf, kInf);
+  lp.cost(1, -3).cost(2, 2).cost(3, -3).cost(4, -3);
+  return lp;
+}
+
+// Rows x2 >= 10 x1, x3 >= 10 x2, x4 >= x3 and x1 >= x4 with x1 >= 1 and the
+// others free: x1 >= 100 x1 cannot hold, but the propagation only raises the
+// lower bounds a hundredfold each round (1, 10, 100, ...) until the sweeps
+// run out. x1 >= 1 is raised, so it looks implied; all the others are free,
+// and nothing implies it once it is gone: dropped, it would let x = 0 meet
+// every row.
+Lp growingDerivedBounds() {
+  Lp lp({{-10, 1, 0, 0}, {0, -10, 1, 0}, {0, 0, -1, 1}, {1, 0, 0, -1}});
+  for (int i = 1; i <= 4; ++i) lp.row(i, 0, kInf);
+  lp.col(1, 1, kInf).col(2, -kInf, kInf).col(3, -kInf, kInf).col(4, -kInf, kInf);
+  return lp;
+}
+
+}  // namespace relaxset
+
+TEST(RelaxModeDroppedSet, BoundsImpliedOnlyThroughOneAnotherComeBackOptimal) {
+  const Lp lp = relaxset::impliedOnlyTogether();
+  const std::optional<double> optimum = qztest::statedOptimum(lp);
+  ASSERT_TRUE(optimum.has_value());
+  ASSERT_NEAR(*optimum, -7.0, 1e-9);
+  Workspace ws(lp);
+  ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = 2});
+  ASSERT_EQ(ws.resultCode, 0);
+  qztest::expectRoundTripOptimal(lp, ws);
+}
+
+TEST(RelaxModeDroppedSet, TheBoundAnInfeasibilityRestsOnStays) {
+  const Lp lp = relaxset::growingDerivedBounds();
+  ASSERT_FALSE(qztest::statedOptimum(lp).has_value());
+  Workspace ws(lp);
+  ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = 2});
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_EQ(ws.lo(1), 1.0);
+  for (int j = 2; j <= 4; ++j) EXPECT_EQ(ws.lo(j), -kInf) << "column " << j;
+  EXPECT_EQ(ws.capture().startingWith("BNDCHK:"),
+            Lines{"BNDCHK:    0 columns,    0 bnds relaxed"});
+}

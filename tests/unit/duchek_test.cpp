@@ -186,6 +186,93 @@ TEST(DualCheckSweeps, ACounterAtZeroPropagatesNothing) {
   }
 }
 
+// Unbounded LPs whose dual bounds grow on every sweep and never cross. Rows 1
+// and 2 (both >= 0, so y >= 0) with the free x1 (entries -2, 1) and x2
+// (1, -2): y2 = 2 y1 and y1 = 2 y2, which only y = 0 meets. x3 <= 0 at cost
+// 1 in row 1 needs y1 >= 1, so the dual is infeasible, and x3 falls without
+// end (x1 = 2 x2 = -2t keeps both rows). The propagation raises y1 to 1, 4,
+// 16, ... until the sweeps or dualBoundCap stop it, and the box then gives
+// x3 a reduced cost below 0, as if x3 belonged at its upper bound 0.
+Lp doublingDualBounds() {
+  Lp lp({{-2, 1, 1}, {1, -2, 0}});
+  lp.row(1, 0, kInf).row(2, 0, kInf);
+  lp.col(1, -kInf, kInf).col(2, -kInf, kInf).col(3, -kInf, 0).cost(3, 1);
+  return lp;
+}
+
+// The same pair of free columns between two rows, with x3 >= 0 at cost -1
+// entering row 1 with -1 (y1 >= 1 again) and x4 in [0, 5] at cost 1 in row 2:
+// the box would send x3 to 0 and x4 to 5.
+Lp doublingDualBoundsFourColumns() {
+  Lp lp({{-2, 1, -1, 0}, {1, -2, 0, 1}});
+  lp.row(1, 0, kInf).row(2, 0, kInf);
+  lp.col(1, -kInf, kInf).col(2, -kInf, kInf).cost(3, -1).col(4, 0, 5).cost(4, 1);
+  return lp;
+}
+
+struct CutOffCase {
+  std::string name;
+  Lp lp;
+  int procMask;
+};
+
+void PrintTo(const CutOffCase& c, std::ostream* os) { *os << c.name; }
+
+class DualCheckCutOff : public testing::TestWithParam<CutOffCase> {};
+
+// The driver leaves the LP whole for the solver to find the ray.
+TEST_P(DualCheckCutOff, FixesNothingFromTheBoxOfAnUnboundedLp) {
+  const CutOffCase& c = GetParam();
+  Workspace ws(c.lp);
+  ws.runDriver({.procMask = c.procMask});
+  EXPECT_EQ(ws.resultCode, 0);
+  EXPECT_TRUE(ws.eliminated().empty());
+  for (int j = 1; j <= ws.n(); ++j) {
+    EXPECT_EQ(ws.lo(j), c.lp.colLo(j)) << "column " << j;
+    EXPECT_EQ(ws.up(j), c.lp.colUp(j)) << "column " << j;
+  }
+  EXPECT_EQ(ws.capture().startingWith("DUCHEK:"), Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DualCheckCutOff,
+    testing::Values(CutOffCase{"DefaultMask", doublingDualBounds(), QZ_PROC_DEFAULT},
+                    CutOffCase{"DualCheckAlone", doublingDualBounds(), QZ_PROC_DUCHEK},
+                    CutOffCase{"DualRows", doublingDualBounds(), kDualRows},
+                    CutOffCase{"FourColumnsDualCheckAlone", doublingDualBoundsFourColumns(),
+                               QZ_PROC_DUCHEK}),
+    [](const auto& info) { return info.param.name; });
+
+// Each way the propagation is cut off, alone: the sweeps run out while the
+// bounds are below the cap, or the cap stops a bound that keeps growing
+// (after which nothing is queued and the ring runs empty). A box the
+// propagation settled still fixes (the last case).
+TEST(DualCheckCutOff, EitherTheSweepsOrTheCapLeaveTheBoxUntrusted) {
+  struct Run {
+    const char* name;
+    int sweeps;
+    double cap;
+    Lp lp;
+    std::vector<int> eliminated;
+  };
+  const Run runs[] = {{"sweeps", 3, 1e30, doublingDualBounds(), {}},
+                      {"cap", 1000, 1e4, doublingDualBounds(), {}},
+                      {"cap, four columns", 1000, 1e4, doublingDualBoundsFourColumns(), {}},
+                      {"settled", 10, 1e4, propagated(), {2}}};
+  for (const Run& r : runs) {
+    Workspace ws(r.lp);
+    Contexts c = ws.passReady({.procMask = QZ_PROC_DUCHEK});
+    ws.params().dualBoundCap = r.cap;
+    c.ps.stage = 5;
+    int counter = r.sweeps;
+    qz::detail::duchek(ws.params(), c.md, c.ps, c.act, counter);
+    EXPECT_EQ(ws.eliminated(), r.eliminated) << r.name;
+    EXPECT_EQ(ws.resultCode, 0) << r.name;
+    EXPECT_EQ(c.ps.candCount, 0) << r.name;
+    for (int j = 1; j <= ws.n(); ++j) EXPECT_EQ(ws.candMark(j), -1) << r.name << ", column " << j;
+  }
+}
+
 // With the cheap dual check off, the column candidates of stage 4 are still
 // listed when the dual check starts. It lists its own, and a column it does
 // not list must not keep a mark: in the first half of candMark that slot is
