@@ -140,6 +140,23 @@ bool roomForPass(const RowFilePlace& rf, int nnz, int rowIdxCap, int colIdxCap) 
   return nnz <= rowIdxCap && rf.base + 1 + rf.entries <= rowIdxCap && rf.entries <= colIdxCap;
 }
 
+// Places a pass's row file: the row values behind the column values, and,
+// where colIdx has room for a second copy of the entries, the position maps
+// (the row-file map beside the row values in rowIdx, which holds the column
+// file below them; the column-file map behind the row file in colIdx).
+// Without that room a removed entry is searched for in its opposite item.
+void placeRowFile(Model& md, const RowFilePlace& rf, double* value, int colIdxCap) {
+  md.rowVal = Vec1<double>(value + rf.base + 1);
+  const long first = md.colStart[1];
+  if (2 * rf.entries <= colIdxCap && first - 1 <= rf.entries) {
+    md.colPosOf = Vec1<int>(md.rowIdx.data() + rf.base + 1);
+    md.rowPosOf = Vec1<int>(md.colIdx.data() + (rf.entries - first + 1));
+  } else {
+    md.colPosOf = Vec1<int>();
+    md.rowPosOf = Vec1<int>();
+  }
+}
+
 // A presolve pass lays out the active parts of the column file from the
 // statuses; without one, the driver does it, so that the report, colCount and
 // the caller read the entries of the active rows only, whatever colBeg and
@@ -194,7 +211,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       } else {
         sendMessage(p, " ");
         sendMessage(p, "Process: presolv");
-        md.rowVal = Vec1<double>(value + rf.base + 1);
+        placeRowFile(md, rf, value, colIdxCap);
         ps.freedForSubstitution = 0;
         presolvePass(p, md, ps, act);
         filesBuilt = true;
@@ -224,7 +241,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       // starts.
       const RowFilePlace rf = rowFilePlace(md, p.numNonzeros);
       if (roomForPass(rf, p.numNonzeros, rowIdxCap, colIdxCap)) {
-        md.rowVal = Vec1<double>(value + rf.base + 1);
+        placeRowFile(md, rf, value, colIdxCap);
         buildFiles(p, md, ps, act);
         filesBuilt = true;
       }

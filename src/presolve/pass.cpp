@@ -99,6 +99,7 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
     md.rowEnd[i] = next - 1;
     next += count;
   }
+  const bool mapped = md.rowPosOf.data() != nullptr;
   for (int t = 1; t <= ps.activeColCount; ++t) {
     const int j = ps.activeCols[t];
     for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p) {
@@ -106,6 +107,10 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
       const int q = ++md.rowEnd[i];
       md.colIdx[q] = j;
       md.rowVal[q] = md.colVal[p];
+      if (mapped) {
+        md.rowPosOf[p] = q;
+        md.colPosOf[q] = p;
+      }
     }
   }
 
@@ -278,6 +283,10 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
 
   ps.stage = kStageBoundCheck;
   if (mask & QZ_PROC_BNDCHK) {
+    // The bound check orders the entries of each row in place, which the
+    // position maps do not follow: the rest of this pass searches instead.
+    md.rowPosOf = Vec1<int>();
+    md.colPosOf = Vec1<int>();
     int sweepCounter = boundSweeps;
     bndchk(params, md, ps, act, sweepCounter, boundSweeps);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
