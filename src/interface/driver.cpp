@@ -141,19 +141,19 @@ bool roomForPass(const RowFilePlace& rf, int nnz, int rowIdxCap, int colIdxCap) 
 }
 
 // Places a pass's row file: the row values behind the column values, and,
-// where colIdx has room for a second copy of the entries, the position maps
-// (the row-file map beside the row values in rowIdx, which holds the column
-// file below them; the column-file map behind the row file in colIdx).
-// Without that room a removed entry is searched for in its opposite item.
+// where colIdx has room for two more copies of the entries, the position
+// maps behind the row file's column numbers (the column-file map, then the
+// row-file map). Without that room a removed entry is searched for in its
+// opposite item.
 void placeRowFile(Model& md, const RowFilePlace& rf, double* value, int colIdxCap) {
   md.rowVal = Vec1<double>(value + rf.base + 1);
   const long first = md.colStart[1];
-  if (2 * rf.entries <= colIdxCap && first - 1 <= rf.entries) {
-    md.colPosOf = Vec1<int>(md.rowIdx.data() + rf.base + 1);
+  if (3 * rf.entries <= colIdxCap && first - 1 <= rf.entries) {
     md.rowPosOf = Vec1<int>(md.colIdx.data() + (rf.entries - first + 1));
+    md.colPosOf = Vec1<int>(md.colIdx.data() + 2 * rf.entries);
   } else {
-    md.colPosOf = Vec1<int>();
     md.rowPosOf = Vec1<int>();
+    md.colPosOf = Vec1<int>();
   }
 }
 

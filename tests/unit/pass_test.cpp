@@ -429,7 +429,7 @@ TEST(PassSweep, ColumnSingletonSweepListsTheWorklistColumnsOnce) {
   EXPECT_EQ(ws.messages(), Lines{"COLSNG:    2 columns,    2 rows removed"});
 }
 
-// Where colIdx has room for a second copy of the entries, a pass keeps the
+// Where colIdx has room for two more copies of the entries, a pass keeps the
 // position of every entry in the opposite file and removes an entry from its
 // row or column without a search; with room for the row file alone it
 // searches. Both must move the same entries to the same places, so that the
@@ -452,7 +452,7 @@ TEST(PassPositionMaps, RemovalsAreTheSameWithAndWithoutThem) {
       for (const int boundMode : {0, 1, 2}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", mask " + std::to_string(mask) +
                      ", bound mode " + std::to_string(boundMode));
-        Workspace mapped(lp, qztest::Room{{}, 2 * nz + 16});
+        Workspace mapped(lp, qztest::Room{{}, 3 * nz});
         Workspace searched(lp, qztest::Room{{}, nz});
         qztest::RunOptions options;
         options.procMask = mask;
