@@ -141,14 +141,15 @@ bool roomForPass(const RowFilePlace& rf, int nnz, int rowIdxCap, int colIdxCap) 
 }
 
 // Places a pass's row file: the row values behind the column values, and,
-// where colIdx has room for two more copies of the entries, the position
-// maps behind the row file's column numbers (the column-file map, then the
-// row-file map). Without that room a removed entry is searched for in its
-// opposite item.
-void placeRowFile(Model& md, const RowFilePlace& rf, double* value, int colIdxCap) {
+// for a presolve pass (withMaps) where colIdx has room for two more copies of
+// the entries, the position maps behind the row file's column numbers (the
+// column-file map, then the row-file map). Without them a removed entry is
+// searched for in its opposite item; the aggregator never reads them.
+void placeRowFile(Model& md, const RowFilePlace& rf, double* value, int colIdxCap,
+                  bool withMaps) {
   md.rowVal = Vec1<double>(value + rf.base + 1);
   const long first = md.colStart[1];
-  if (3 * rf.entries <= colIdxCap && first - 1 <= rf.entries) {
+  if (withMaps && 3 * rf.entries <= colIdxCap && first - 1 <= rf.entries) {
     md.rowPosOf = Vec1<int>(md.colIdx.data() + (rf.entries - first + 1));
     md.colPosOf = Vec1<int>(md.colIdx.data() + 2 * rf.entries);
   } else {
@@ -211,7 +212,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       } else {
         sendMessage(p, " ");
         sendMessage(p, "Process: presolv");
-        placeRowFile(md, rf, value, colIdxCap);
+        placeRowFile(md, rf, value, colIdxCap, true);
         ps.freedForSubstitution = 0;
         presolvePass(p, md, ps, act);
         filesBuilt = true;
@@ -241,7 +242,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       // starts.
       const RowFilePlace rf = rowFilePlace(md, p.numNonzeros);
       if (roomForPass(rf, p.numNonzeros, rowIdxCap, colIdxCap)) {
-        placeRowFile(md, rf, value, colIdxCap);
+        placeRowFile(md, rf, value, colIdxCap, false);
         buildFiles(p, md, ps, act);
         filesBuilt = true;
       }
