@@ -243,7 +243,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       const RowFilePlace rf = rowFilePlace(md, p.numNonzeros);
       if (roomForPass(rf, p.numNonzeros, rowIdxCap, colIdxCap)) {
         placeRowFile(md, rf, value, colIdxCap, false);
-        buildFiles(p, md, ps, act);
+        buildFiles(p, md, ps, act, false);
         filesBuilt = true;
       }
     }
