@@ -1,7 +1,7 @@
 # The benchmark's plots, from the CSV tables bench/run writes:
 #   gnuplot -e "results='DIR'" bench/plots.gp
-# DIR/netlib.csv and DIR/tiled.csv in, DIR/time_vs_nnz.png and
-# DIR/netlib_nnz_left.png out.
+# DIR/netlib.csv, DIR/tiled.csv and DIR/whole_solve.csv (bench/targets) in;
+# DIR/time_vs_nnz.png, DIR/netlib_nnz_left.png and DIR/whole_solve.png out.
 set datafile separator ','
 set terminal pngcairo size 1000,700 font ',11'
 netlib = results.'/netlib.csv'
@@ -41,3 +41,15 @@ set grid ytics
 set key outside top center horizontal
 plot netlib using (column('qz_nnz')/column('nnz')):xtic(2) title 'qzpresolve' lc rgb '#1f77b4', \
      '' using (column('clp_nnz')/column('nnz')) title 'CLP presolve' lc rgb '#d62728'
+
+set output results.'/whole_solve.png'
+set terminal pngcairo size 1400,700 font ',10'
+set title 'Whole solve: CLP alone, qzpresolve + CLP + postsolve, and CLP''s own presolve + solve + postsolve (20 largest Netlib models, solved tiled models)'
+set logscale y
+set format y '10^{%L}'
+set ylabel 'time (ms, median of the runs)'
+set yrange [*:*]
+set key outside top center horizontal
+plot results.'/whole_solve.csv' using 'clp_original_ms':xtic(1) title 'CLP on the original LP' lc rgb '#7f7f7f', \
+     '' using 'qz_round_trip_ms' title 'qzpresolve + CLP + postsolve' lc rgb '#1f77b4', \
+     '' using 'clp_round_trip_ms' title 'CLP presolve + solve + postsolve' lc rgb '#d62728'

@@ -223,7 +223,10 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * In general, with S = colStart[n+1] - colStart[1] entries in the areas and
  * E = max(nnz, colStart[n+1] - 1), it needs E + 1 + S <= rowIdxCap and
  * S <= colIdxCap. Without that room the pass is skipped ("Not enough memory,
- * presolve skipped") and only the fixed columns and free rows leave.
+ * presolve skipped") and only the fixed columns and free rows leave. With
+ * 3*S <= colIdxCap a pass also keeps there the position of every entry in
+ * the other file, so that removing a column or a row from its rows or
+ * columns takes no search; the result is the same either way.
  *
  * An aggregator pass (bits 256, 512, 1024) works on the stored entries of
  * that moment, S' = max(nnz, colStart[n+1] - 1), which fill from the

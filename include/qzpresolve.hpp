@@ -185,11 +185,12 @@ struct Solution {
 // C caller must follow it too):
 //   - Workspace, from the mask (n columns, m rows, nnz the LP's nonzeros).
 //     Without the aggregator's bits (256, 512, 1024) the stored entries never
-//     grow: value and rowIdx get 2*nnz + 1 entries and colIdx nnz, the room
-//     of a presolve pass's row file, which also holds the scaling run's
-//     2*nnz. With any of them, value and rowIdx get 6*nnz + 2*(n+m) + 64
-//     entries and colIdx 3*nnz + (n+m) + 64. A presolve pass needs 2*S + 1
-//     and S (S the stored entries, nnz at first);
+//     grow: value and rowIdx get 2*nnz + 1 entries and colIdx 3*nnz, the
+//     room of a presolve pass's row file and of its position maps, which
+//     also holds the scaling run's 2*nnz. With any of them, value and rowIdx
+//     get 6*nnz + 2*(n+m) + 64 entries and colIdx 3*nnz + (n+m) + 64. A
+//     presolve pass needs 2*S + 1 and S (S the stored entries, nnz at
+//     first), and with 3*S of colIdx it removes entries without searching;
 //     an aggregator pass 3*S and 2*S, and the second one runs on the stored
 //     entries the first one left (its copies of the eliminated columns and
 //     pivot rows, and its fill), so the room is about twice that of one

@@ -8,12 +8,16 @@
 namespace qz::detail {
 
 // One storage of the matrix seen from its own items: the entries of item k
-// are positions beg[k]..end[k] of idx/val.
+// are positions beg[k]..end[k] of idx/val. A presolve pass with the room for
+// it also keeps, for each entry, its position in the opposite file (cross),
+// so that an entry leaves the opposite item without a search; cross is null
+// where no such map is kept.
 struct FileView {
   Vec1<int> idx;
   Vec1<double> val;
   Vec1<int> beg;
   Vec1<int> end;
+  Vec1<int> cross = {};
 };
 
 struct Model {
@@ -38,9 +42,14 @@ struct Model {
   Vec1<int> boundCode;         // over columns
   Vec1<int> elimList;          // capacity n+m
   int* elimCount = nullptr;
+  // The position maps of a presolve pass, null when the arrays have no room
+  // for them: rowPosOf[p] is the row-file position of column-file entry p,
+  // colPosOf[q] the column-file position of row-file entry q. The pass that
+  // builds the row file sets them up; entries that move keep them in step.
+  Vec1<int> rowPosOf, colPosOf;
 
-  FileView columnFile() const { return {rowIdx, colVal, colBeg, colEnd}; }
-  FileView rowFile() const { return {colIdx, rowVal, rowBeg, rowEnd}; }
+  FileView columnFile() const { return {rowIdx, colVal, colBeg, colEnd, rowPosOf}; }
+  FileView rowFile() const { return {colIdx, rowVal, rowBeg, rowEnd, colPosOf}; }
   bool columnActive(int j) const { return status[j] >= -1; }
   bool rowActive(int i) const { return rowStatus[i] >= -1; }
 };

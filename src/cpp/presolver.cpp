@@ -239,7 +239,8 @@ Outcome Presolver::presolve(const LP& lp) {
   // The workspace the run needs (qzpresolve.hpp). Without the aggregator's
   // steps the stored entries never grow: a presolve pass puts its row file
   // behind the column values (2*nnz + 1 entries of value and rowIdx, nnz of
-  // colIdx), and the scaling run its log slots there (2*nnz). The aggregator
+  // colIdx, and 2*nnz more of colIdx for the positions of the entries in
+  // the two files), and the scaling run its log slots there (2*nnz). The aggregator
   // needs three times the stored count (twice in colIdx), which its first
   // pass raises by its copies and fill, and the free tails over the items
   // that the storage layer's compactions keep.
@@ -247,7 +248,7 @@ Outcome Presolver::presolve(const LP& lp) {
   const std::int64_t matrixCap = aggregates ? 6 * std::int64_t{nnz} + 2 * items + 64
                                             : 2 * std::int64_t{nnz} + 1;
   const std::int64_t rowFileCap = aggregates ? 3 * std::int64_t{nnz} + items + 64
-                                             : std::int64_t{nnz};
+                                             : 3 * std::int64_t{nnz};
   if (matrixCap > INT_MAX)
     throw std::invalid_argument("the LP has " + std::to_string(nnz) +
                                 " nonzeros, more than the library's 32-bit workspace can hold");

@@ -144,6 +144,24 @@ bool roomForPass(const RowFilePlace& rf, int nnz, int rowIdxCap, int colIdxCap) 
   return nnz <= rowIdxCap && rf.base + 1 + rf.entries <= rowIdxCap && rf.entries <= colIdxCap;
 }
 
+// Places a pass's row file: the row values behind the column values, and,
+// for a presolve pass (withMaps) where colIdx has room for two more copies of
+// the entries, the position maps behind the row file's column numbers (the
+// column-file map, then the row-file map). Without them a removed entry is
+// searched for in its opposite item; the aggregator never reads them.
+void placeRowFile(Model& md, const RowFilePlace& rf, double* value, int colIdxCap,
+                  bool withMaps) {
+  md.rowVal = Vec1<double>(value + rf.base + 1);
+  const long first = md.colStart[1];
+  if (withMaps && 3 * rf.entries <= colIdxCap && first - 1 <= rf.entries) {
+    md.rowPosOf = Vec1<int>(md.colIdx.data() + (rf.entries - first + 1));
+    md.colPosOf = Vec1<int>(md.colIdx.data() + 2 * rf.entries);
+  } else {
+    md.rowPosOf = Vec1<int>();
+    md.colPosOf = Vec1<int>();
+  }
+}
+
 // A presolve pass lays out the active parts of the column file from the
 // statuses; without one, the driver does it, so that the report, colCount and
 // the caller read the entries of the active rows only, whatever colBeg and
@@ -198,7 +216,7 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       } else {
         sendMessage(p, " ");
         sendMessage(p, "Process: presolv");
-        md.rowVal = Vec1<double>(value + rf.base + 1);
+        placeRowFile(md, rf, value, colIdxCap, true);
         ps.freedForSubstitution = 0;
         presolvePass(p, md, ps, act);
         filesBuilt = true;
@@ -228,8 +246,8 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
       // starts.
       const RowFilePlace rf = rowFilePlace(md, p.numNonzeros);
       if (roomForPass(rf, p.numNonzeros, rowIdxCap, colIdxCap)) {
-        md.rowVal = Vec1<double>(value + rf.base + 1);
-        buildFiles(p, md, ps, act);
+        placeRowFile(md, rf, value, colIdxCap, false);
+        buildFiles(p, md, ps, act, false);
         filesBuilt = true;
       }
     }

@@ -127,16 +127,23 @@ void updateActivityBound(const PresolveParams& params, int first, int last, doub
 
 void detachEntries(const PresolveParams& /*params*/, int k, const FileView& own,
                    const FileView& other, Vec1<double> shift, double value, bool doShift) {
+  const bool mapped = own.cross.data() != nullptr;
   for (int p = own.beg[k]; p <= own.end[k]; ++p) {
     const int i = own.idx[p];
     const int last = other.end[i];
-    for (int q = other.beg[i]; q < last; ++q) {
-      if (other.idx[q] == k) {
-        std::swap(other.idx[q], other.idx[last]);
-        std::swap(other.val[q], other.val[last]);
-        break;
+    int at = last;
+    if (mapped) {
+      const int q = own.cross[p];
+      if (q >= other.beg[i] && q < last) at = q;
+    } else {
+      for (int q = other.beg[i]; q < last; ++q) {
+        if (other.idx[q] == k) {
+          at = q;
+          break;
+        }
       }
     }
+    if (at != last) swapEntries(other, own, at, last);
     other.end[i] = last - 1;
   }
   if (doShift) {

@@ -69,8 +69,21 @@ void updateActivityBound(const PresolveParams& params, int first, int last, doub
                          double newBound, Vec1<const int> idx, Vec1<const double> val,
                          const Activity& act, int& side);
 
+// Swaps positions a and b of one file; where the pass keeps position maps,
+// the two entries' maps and the opposite file's map of them follow.
+inline void swapEntries(const FileView& file, const FileView& opposite, int a, int b) {
+  std::swap(file.idx[a], file.idx[b]);
+  std::swap(file.val[a], file.val[b]);
+  if (file.cross.data() == nullptr) return;
+  std::swap(file.cross[a], file.cross[b]);
+  opposite.cross[file.cross[a]] = a;
+  opposite.cross[file.cross[b]] = b;
+}
+
 // Moves the entries of item k out of the active part of every opposite item it
-// meets (each opposite item loses its last active position). With doShift,
+// meets (each opposite item loses its last active position): the entry is
+// found through the position map where the pass keeps one, else by a search
+// of the opposite item's active part. With doShift,
 // shift[i] -= value * a for each entry (i, a) of k's active part.
 void detachEntries(const PresolveParams& params, int k, const FileView& own, const FileView& other,
                    Vec1<double> shift, double value, bool doShift);

@@ -1,6 +1,6 @@
 #include "presolve/duplicates.hpp"
 
-#include <utility>
+#include "presolve/activity.hpp"
 
 namespace qz::detail {
 
@@ -20,8 +20,7 @@ void squeezeRemovedEntries(const FileView& own, const FileView& other, Vec1<cons
           continue;
         }
         const int last = other.end[o];
-        std::swap(other.idx[q], other.idx[last]);
-        std::swap(other.val[q], other.val[last]);
+        swapEntries(other, own, q, last);
         --other.end[o];
       }
     }

@@ -54,7 +54,8 @@ void dropUnchanged(Vec1<int> list, int& count, Vec1<int> touched) {
 
 }  // namespace
 
-void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
+void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act,
+                bool withActivities) {
   const int n = md.n;
   const int m = md.m;
   for (int k = 1; k <= n + m; ++k) ps.candMark[k] = -1;
@@ -64,11 +65,15 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
   ps.activeColCount = 0;
   ps.activeRowCount = 0;
 
+  if (withActivities) {
+    for (int i = 1; i <= m; ++i) {
+      act.maxAct[i] = 0.0;
+      act.minAct[i] = 0.0;
+      act.minInf[i] = 0;
+      act.maxInf[i] = 0;
+    }
+  }
   for (int i = 1; i <= m; ++i) {
-    act.maxAct[i] = 0.0;
-    act.minAct[i] = 0.0;
-    act.minInf[i] = 0;
-    act.maxInf[i] = 0;
     md.rowEnd[i] = 0;  // counts the row's entries until the row file is laid out
     if (md.rowActive(i)) {
       md.rowStatus[i] = 0;
@@ -99,6 +104,7 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
     md.rowEnd[i] = next - 1;
     next += count;
   }
+  const bool mapped = md.rowPosOf.data() != nullptr;
   for (int t = 1; t <= ps.activeColCount; ++t) {
     const int j = ps.activeCols[t];
     for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p) {
@@ -106,13 +112,19 @@ void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Ac
       const int q = ++md.rowEnd[i];
       md.colIdx[q] = j;
       md.rowVal[q] = md.colVal[p];
+      if (mapped) {
+        md.rowPosOf[p] = q;
+        md.colPosOf[q] = p;
+      }
     }
   }
 
-  for (int t = 1; t <= ps.activeColCount; ++t) {
-    const int j = ps.activeCols[t];
-    accumulateActivity(params, md.colBeg[j], md.colEnd[j], md.rowIdx, md.colVal, act, 1, md.up[j],
-                       md.lo[j]);
+  if (withActivities) {
+    for (int t = 1; t <= ps.activeColCount; ++t) {
+      const int j = ps.activeCols[t];
+      accumulateActivity(params, md.colBeg[j], md.colEnd[j], md.rowIdx, md.colVal, act, 1,
+                         md.up[j], md.lo[j]);
+    }
   }
   markMergeTargets(md, ps.mergeTarget);
 }
@@ -278,6 +290,10 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
 
   ps.stage = kStageBoundCheck;
   if (mask & QZ_PROC_BNDCHK) {
+    // The bound check orders the entries of each row in place, which the
+    // position maps do not follow: the rest of this pass searches instead.
+    md.rowPosOf = Vec1<int>();
+    md.colPosOf = Vec1<int>();
     int sweepCounter = boundSweeps;
     bndchk(params, md, ps, act, sweepCounter, boundSweeps);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);

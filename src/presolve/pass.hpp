@@ -25,7 +25,10 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
 // negligible entries moved behind each column's active part, every active
 // item's status reset to 0, the worklists filled with every active item and
 // the columns that carry merged duplicate columns marked in mergeTarget.
-void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act);
+// The aggregator's step (after the scaling run) sets up activities of its own
+// before it reads any, so for it (withActivities false) they are left out.
+void buildFiles(const PresolveParams& params, Model& md, PassState& ps, const Activity& act,
+                bool withActivities = true);
 
 // Fills the candidates of stage ps.stage from the worklists. Rows are the
 // primary items of stages 1, 3 and 5 (stage 5 into the row half of the

@@ -16,7 +16,7 @@ void equilibrateColumns(const PresolveParams& params, const Model& md, Vec1<doub
     const int last = md.colStart[j + 1] - 1;
     double largest = 0.0;
     for (int p = first; p <= last; ++p)
-      if (md.rowActive(md.rowIdx[p])) largest = std::fmax(largest, std::fabs(md.colVal[p]));
+      if (md.rowActive(md.rowIdx[p])) largest = largerOf(largest, std::fabs(md.colVal[p]));
     if (largest <= params.zeroTol || largest == 1.0) continue;
     runScale[j] *= largest;
     // Entries of removed rows too: the whole column is held in its new units.
@@ -33,7 +33,7 @@ void equilibrateRows(const PresolveParams& params, const Model& md, Vec1<double>
     if (!md.columnActive(j)) continue;
     for (int p = md.colStart[j]; p < md.colStart[j + 1]; ++p) {
       const int i = md.rowIdx[p];
-      if (md.rowActive(i)) rowWork[i] = std::fmax(rowWork[i], std::fabs(md.colVal[p]));
+      if (md.rowActive(i)) rowWork[i] = largerOf(rowWork[i], std::fabs(md.colVal[p]));
     }
   }
   bool anyFactor = false;

@@ -43,13 +43,13 @@ long countEntries(const PresolveParams& params, const Model& md, const ScalingWo
     double largest = 0.0;
     for (int p = first; p <= end;) {
       if (md.rowActive(md.rowIdx[p])) {
-        largest = std::fmax(largest, std::fabs(md.colVal[p]));
+        largest = largerOf(largest, std::fabs(md.colVal[p]));
         ++p;
       } else {
         swapEntries(md, p, end--);
       }
     }
-    const double threshold = std::fmax(1.0, largest) * params.scaleTol;
+    const double threshold = largerOf(1.0, largest) * params.scaleTol;
     for (int p = first; p <= end;) {
       const double a = std::fabs(md.colVal[p]);
       if (a <= threshold) {
@@ -57,7 +57,8 @@ long countEntries(const PresolveParams& params, const Model& md, const ScalingWo
         w.logs[end--] = 0.0;
         continue;
       }
-      const double l = std::log(a);
+      // ln 1 is exactly 0, and entries of 1 are common.
+      const double l = a == 1.0 ? 0.0 : std::log(a);
       w.logs[p] = l;
       sumAbs += std::fabs(l);
       ++w.counts[j];
@@ -69,23 +70,11 @@ long countEntries(const PresolveParams& params, const Model& md, const ScalingWo
   return total;
 }
 
-// gamma_j = mean of (l - rho_i) over the counted entries of each column.
-void columnStep(const Model& md, const ScalingWork& w) {
-  const Vec1<double> gamma = w.runScale;
-  const Vec1<double> rho = w.runScale.offset(md.n);
-  for (int j = 1; j <= md.n; ++j) {
-    const int count = w.counts[j];
-    if (count == 0) continue;
-    const int first = md.colStart[j];
-    double sum = 0.0;
-    for (int p = first; p < first + count; ++p) sum += w.logs[p] - rho[md.rowIdx[p]];
-    gamma[j] = sum / count;
-  }
-}
-
-// rho_i = mean of (l - gamma_j) over the counted entries of each row; returns
-// the sum of |l - gamma_j - rho_i| with the row factors from before the step.
-double rowStep(const Model& md, const ScalingWork& w) {
+// One pass of the iteration, column by column: gamma_j = mean of (l - rho_i)
+// over the counted entries of column j, then column j's share of the row step
+// rho_i = mean of (l - gamma_j) over the counted entries of row i. Returns the
+// sum of |l - gamma_j - rho_i| with the row factors from before the pass.
+double iterationPass(const Model& md, const ScalingWork& w) {
   const int n = md.n;
   const Vec1<double> gamma = w.runScale;
   const Vec1<double> rho = w.runScale.offset(n);
@@ -94,10 +83,15 @@ double rowStep(const Model& md, const ScalingWork& w) {
   double deviation = 0.0;
   for (int j = 1; j <= n; ++j) {
     const int count = w.counts[j];
+    if (count == 0) continue;
     const int first = md.colStart[j];
+    double sum = 0.0;
+    for (int p = first; p < first + count; ++p) sum += w.logs[p] - rho[md.rowIdx[p]];
+    const double g = sum / count;
+    gamma[j] = g;
     for (int p = first; p < first + count; ++p) {
       const int i = md.rowIdx[p];
-      const double t = w.logs[p] - gamma[j];
+      const double t = w.logs[p] - g;
       w.rowWork[i] += t;
       deviation += std::fabs(t - rho[i]);
     }
@@ -129,8 +123,7 @@ void geometricScaling(PresolveParams& params, const Model& md, const ScalingWork
 
   for (long pass = 0;; ++pass) {
     sendPassLine(params, pass, deviation);
-    columnStep(md, w);
-    const double next = std::exp(rowStep(md, w) / counted);
+    const double next = std::exp(iterationPass(md, w) / counted);
     if (next <= target || pass + 1 >= passLimit || next >= deviation) {
       sendPassLine(params, pass + 1, next);
       break;

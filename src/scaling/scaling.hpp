@@ -13,6 +13,10 @@
 
 namespace qz::detail {
 
+// The larger of two magnitudes, as std::fmax gives it for numbers (the
+// entries are finite, so no NaN comes here), without its library call.
+inline double largerOf(double a, double b) { return b > a ? b : a; }
+
 // Work storage of one scaling run.
 struct ScalingWork {
   Vec1<double> runScale;  // over items: the factors of this run

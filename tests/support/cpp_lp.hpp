@@ -2,6 +2,7 @@
 // row bounds absolute, kInf as IEEE infinity, integer columns flagged).
 #pragma once
 
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -37,6 +38,24 @@ inline qz::LP toCppLp(const Lp& lp) {
   }
   out.objOffset = lp.objConst();
   return out;
+}
+
+// The driver's LP of a qz::LP: 1-based, minimised (a maximisation's costs
+// and offset negated), infinities as kInf.
+inline Lp fromCppLp(const qz::LP& r) {
+  Lp lp(r.numRows, r.numCols);
+  const double sign = r.sense == qz::Sense::maximise ? -1.0 : 1.0;
+  auto finite = [](double v) { return std::isinf(v) ? (v > 0 ? kInf : -kInf) : v; };
+  for (int j = 0; j < r.numCols; ++j) {
+    for (int k = r.colStart[j]; k < r.colStart[j + 1]; ++k)
+      lp.entry(r.rowIndex[k] + 1, j + 1, r.value[k]);
+    lp.col(j + 1, finite(r.colLower[j]), finite(r.colUpper[j]));
+    lp.cost(j + 1, sign * r.cost[j]);
+    if (!r.integer.empty() && r.integer[j] != 0) lp.integer(j + 1);
+  }
+  for (int i = 0; i < r.numRows; ++i) lp.row(i + 1, finite(r.rowLower[i]), finite(r.rowUpper[i]));
+  lp.objConst(sign * r.objOffset);
+  return lp;
 }
 
 // A column of a hand-written qz::LP: cost, bounds and (row, value) entries.

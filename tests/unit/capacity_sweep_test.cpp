@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cpp_lp.hpp"
 #include "lp_builder.hpp"
 #include "qzpresolve.h"
 #include "random_lp.hpp"
@@ -29,23 +30,6 @@ struct Model {
   std::uint64_t seed;
 };
 
-// The C interface's LP of a random one: 1-based, minimised, infinities as kInf.
-Lp toDriver(const qz::LP& r) {
-  Lp lp(r.numRows, r.numCols);
-  const double sign = r.sense == qz::Sense::maximise ? -1.0 : 1.0;
-  auto finite = [](double v) { return std::isinf(v) ? (v > 0 ? qztest::kInf : -qztest::kInf) : v; };
-  for (int j = 0; j < r.numCols; ++j) {
-    for (int k = r.colStart[j]; k < r.colStart[j + 1]; ++k)
-      lp.entry(r.rowIndex[k] + 1, j + 1, r.value[k]);
-    lp.col(j + 1, finite(r.colLower[j]), finite(r.colUpper[j]));
-    lp.cost(j + 1, sign * r.cost[j]);
-    if (!r.integer.empty() && r.integer[j] != 0) lp.integer(j + 1);
-  }
-  for (int i = 0; i < r.numRows; ++i) lp.row(i + 1, finite(r.rowLower[i]), finite(r.rowUpper[i]));
-  lp.objConst(sign * r.objOffset);
-  return lp;
-}
-
 // Feasible random LPs small enough for the dense solver even when nothing
 // is removed.
 std::vector<Model> models() {
@@ -59,7 +43,7 @@ std::vector<Model> models() {
     const qzrandom::Planted p = qzrandom::generate(seed, qzrandom::Kind::feasible, shape);
     if (p.lp.numRows + p.lp.numCols > 12 || p.lp.colStart.back() < 4) continue;
     const double sign = p.lp.sense == qz::Sense::maximise ? -1.0 : 1.0;
-    all.push_back({toDriver(p.lp), sign * p.optimum, seed});
+    all.push_back({qztest::fromCppLp(p.lp), sign * p.optimum, seed});
   }
   return all;
 }

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "cpp_lp.hpp"
 #include "lp_builder.hpp"
 #include "presolve/pass.hpp"
 #include "qzpresolve.h"
+#include "random_lp.hpp"
 
 namespace {
 
@@ -425,6 +427,63 @@ TEST(PassSweep, ColumnSingletonSweepListsTheWorklistColumnsOnce) {
   EXPECT_EQ(ws.eliminated(), (std::vector<int>{1, 4, 2, 5}));
   EXPECT_EQ(c.ps.stage, 2);
   EXPECT_EQ(ws.messages(), Lines{"COLSNG:    2 columns,    2 rows removed"});
+}
+
+// Where colIdx has room for two more copies of the entries, a pass keeps the
+// position of every entry in the opposite file and removes an entry from its
+// row or column without a search; with room for the row file alone it
+// searches. Both must move the same entries to the same places, so that the
+// records, the reduced LP and the order of every row and column come out
+// alike: on random LPs with forcing, duplicate and singleton rows planted,
+// with the bound check (which reorders the rows) and without it.
+TEST(PassPositionMaps, RemovalsAreTheSameWithAndWithoutThem) {
+  qzrandom::Shape shape;
+  shape.minRows = 20;
+  shape.maxRows = 60;
+  shape.minCols = 30;
+  shape.maxCols = 90;
+  long removals = 0;
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    const Lp lp = qztest::fromCppLp(qzrandom::generate(seed, qzrandom::Kind::feasible, shape).lp);
+    const int nz = lp.nnz();
+    const int m = lp.m(), n = lp.n();
+    const int noBoundCheck = 255 & ~QZ_PROC_BNDCHK;
+    for (const int mask : {255, noBoundCheck, noBoundCheck | QZ_PROC_DUAL_ROWS}) {
+      for (const int boundMode : {0, 1, 2}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", mask " + std::to_string(mask) +
+                     ", bound mode " + std::to_string(boundMode));
+        Workspace mapped(lp, qztest::Room{{}, 3 * nz});
+        Workspace searched(lp, qztest::Room{{}, nz});
+        qztest::RunOptions options;
+        options.procMask = mask;
+        options.boundMode = boundMode;
+        mapped.runDriver(options);
+        searched.runDriver(options);
+        ASSERT_EQ(mapped.resultCode, searched.resultCode);
+        ASSERT_EQ(mapped.messages(), searched.messages());
+        ASSERT_EQ(mapped.eliminated(), searched.eliminated());
+        removals += mapped.elimCount;
+        EXPECT_EQ(mapped.objConst, searched.objConst);
+        for (int k = 1; k <= n + m; ++k) {
+          EXPECT_EQ(mapped.status(k), searched.status(k)) << "item " << k;
+          EXPECT_EQ(mapped.lo(k), searched.lo(k)) << "item " << k;
+          EXPECT_EQ(mapped.up(k), searched.up(k)) << "item " << k;
+        }
+        for (int j = 1; j <= n; ++j) {
+          EXPECT_EQ(mapped.obj(j), searched.obj(j)) << "column " << j;
+          if (mapped.status(j) < -1) continue;
+          EXPECT_EQ(mapped.activeColumn(j), searched.activeColumn(j)) << "column " << j;
+          EXPECT_EQ(mapped.inactiveColumn(j), searched.inactiveColumn(j)) << "column " << j;
+        }
+        for (int i = 1; i <= m; ++i) {
+          EXPECT_EQ(mapped.rowShift(i), searched.rowShift(i)) << "row " << i;
+          if (mapped.rowStatus(i) < -1) continue;
+          EXPECT_EQ(mapped.activeRow(i), searched.activeRow(i)) << "row " << i;
+        }
+      }
+    }
+  }
+  EXPECT_GT(removals, 1000);  // the LPs do reduce
 }
 
 }  // namespace
