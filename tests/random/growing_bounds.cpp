@@ -27,7 +27,7 @@ struct Block {
   int addRow(double lo, double up) {
     lp.rowLower.push_back(lo);
     lp.rowUpper.push_back(up);
-    p.rowNames.push_back("G" + std::to_string(lp.numRows));
+    p.rowNames.push_back(itemName('G', lp.numRows));
     return lp.numRows++;
   }
   void addColumn(const std::vector<std::pair<int, double>>& entries, double cost, double lo,
@@ -42,7 +42,7 @@ struct Block {
     lp.colLower.push_back(lo);
     lp.colUpper.push_back(up);
     if (!lp.integer.empty()) lp.integer.push_back(0);
-    p.colNames.push_back("H" + std::to_string(lp.numCols));
+    p.colNames.push_back(itemName('H', lp.numCols));
     ++lp.numCols;
   }
 };

@@ -78,8 +78,8 @@ class TrapBuilder {
     p.optimum = 0;
     for (int j = 0; j < n; ++j) p.optimum += lp.cost[j] * x_[j];
     p.structures = std::move(structures_);
-    for (int i = 0; i < m; ++i) p.rowNames.push_back("R" + std::to_string(i));
-    for (int j = 0; j < n; ++j) p.colNames.push_back("C" + std::to_string(j));
+    for (int i = 0; i < m; ++i) p.rowNames.push_back(itemName('R', i));
+    for (int j = 0; j < n; ++j) p.colNames.push_back(itemName('C', j));
     return p;
   }
 

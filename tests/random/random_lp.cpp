@@ -10,6 +10,12 @@
 
 namespace qzrandom {
 
+std::string itemName(char kind, int index) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%d", kind, index);
+  return std::string(text);
+}
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -554,13 +560,8 @@ Planted Builder::finish() {
   }
   planted_.optimum = optimum;
   planted_.kind = kind_;
-  auto name = [](char kind, int index) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%d", kind, index);
-    return std::string(text);
-  };
-  for (int i = 0; i < m; ++i) planted_.rowNames.push_back(name('R', i));
-  for (int j = 0; j < n; ++j) planted_.colNames.push_back(name('C', j));
+  for (int i = 0; i < m; ++i) planted_.rowNames.push_back(itemName('R', i));
+  for (int j = 0; j < n; ++j) planted_.colNames.push_back(itemName('C', j));
   if (kind_ != Kind::feasible) {
     planted_.x.clear();
     planted_.rowDual.clear();

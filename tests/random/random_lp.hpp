@@ -31,6 +31,9 @@
 
 namespace qzrandom {
 
+// The name of row or column index of a random LP: "R3", "C12", ...
+std::string itemName(char kind, int index);
+
 enum class Kind { feasible, infeasible, unbounded };
 const char* toString(Kind kind);
 
