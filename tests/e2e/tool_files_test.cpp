@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "highs_files.hpp"
 #include "scratch.hpp"
 #include "solution_file.hpp"
 #include "state_file.hpp"
@@ -310,11 +311,12 @@ qzclp::SolutionData sampleSolution(bool basisKnown) {
   return s;
 }
 
-// Both formats, with and without a basis, read back exactly what was
-// written (the GLPK one through its free-row reconstruction, which gives the
-// same activity here).
+// Every format, with and without a basis, reads back exactly what was
+// written (GLPK's and HiGHS's through their free-row reconstruction, which
+// gives the same activity here).
 TEST_F(SolutionFiles, WrittenSolutionsReadBackExactly) {
-  for (const auto format : {qzclp::SolutionFormat::text, qzclp::SolutionFormat::glpk}) {
+  for (const auto format : {qzclp::SolutionFormat::text, qzclp::SolutionFormat::glpk,
+                            qzclp::SolutionFormat::highs}) {
     for (const bool basis : {true, false}) {
       SCOPED_TRACE(std::string(qzclp::toString(format)) + (basis ? ", basis" : ", no basis"));
       const fs::path file = scratch("written.sol");
@@ -350,6 +352,77 @@ TEST_F(SolutionFiles, TextSolutionByNameInAnyOrder) {
   EXPECT_EQ(s.rowStatus[0], qz::BasisStatus::atLower);
 }
 
+// The problem's name in a header is a comment (solvers write the file's name
+// there): the sizes and the items' names decide.
+TEST_F(SolutionFiles, ProblemNameInTheHeaderIsAComment) {
+  EXPECT_EQ(read(std::string("c Problem:    /tmp/tiny.mps\n") + kGlpkOptimum).colValue,
+            (std::vector<double>{1, 0}));
+  EXPECT_EQ(read("qzpresolve solution 1\nmodel BIG\ncolumn X 1 0 basic\ncolumn Y 0 1 lower\n"
+                 "row R1 1 1 lower\nrow FREE 1 0 basic\nrow R2 0 0 basic\n")
+                .colValue,
+            (std::vector<double>{1, 0}));
+}
+
+// HiGHS's style 0 (values, duals, basis by position, names checked) without
+// the free row, the constant's column K last; style 4 with the nonzero
+// values only, its rows computed and its duals not known.
+const char* const kHighsOptimum =
+    "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 1\n"
+    "# Columns 3\nX 1\nY 0\nK 1\n# Rows 2\nR1 1\nR2 0\n\n"
+    "# Dual solution values\nFeasible\n# Columns 3\nX 0\nY 1\nK 5\n# Rows 2\nR1 1\nR2 0\n\n"
+    "# Basis\nHiGHS_basis_file v2\nValid\n# Columns 3\nX 1\nY 0\nK 0\n# Rows 2\nR1 0\nR2 1\n";
+
+TEST_F(SolutionFiles, HighsStyleZeroAndFour) {
+  const qzclp::SolutionData s = read(kHighsOptimum);
+  EXPECT_EQ(s.format, qzclp::SolutionFormat::highs);
+  EXPECT_EQ(s.status, "optimal");
+  EXPECT_TRUE(s.basisKnown);
+  EXPECT_TRUE(s.dualsKnown);
+  ASSERT_TRUE(s.objective);
+  EXPECT_EQ(*s.objective, 1.0);
+  EXPECT_EQ(s.colValue, (std::vector<double>{1, 0}));
+  EXPECT_EQ(s.colDual, (std::vector<double>{0, 1}));
+  EXPECT_EQ(s.rowValue, (std::vector<double>{1, 1, 0}));
+  EXPECT_EQ(s.rowDual, (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(s.colStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::basic,
+                                                        qz::BasisStatus::atLower}));
+  EXPECT_EQ(s.rowStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::atLower,
+                                                        qz::BasisStatus::basic,
+                                                        qz::BasisStatus::basic}));
+
+  const qzclp::SolutionData sparse = read(
+      "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 2.5\n"
+      "# Columns -2\nY 0.5 1\nX 2 0\n");
+  EXPECT_FALSE(sparse.dualsKnown);
+  EXPECT_FALSE(sparse.basisKnown);
+  EXPECT_EQ(sparse.colValue, (std::vector<double>{2, 0.5}));
+  EXPECT_EQ(sparse.rowValue, (std::vector<double>{2.5, 1.5, 0.5}));
+}
+
+// A separate basis file replaces the statuses; "None" says it is not known.
+TEST_F(SolutionFiles, HighsBasisFile) {
+  qzclp::SolutionLayout layout = layout_;
+  layout.constantColumn.clear();
+  qzclp::SolutionData s = read(kHighsOptimum);
+  const fs::path basis = scratch("basis.bas");
+  writeFile(basis, "HiGHS_basis_file v2\nValid\n# Columns 2\nX 4\nY 2\n# Rows 3\nR1 1\nFREE 3\n"
+                   "R2 2\n");
+  qzclp::SolutionData withFree = s;
+  qzclp::readHighsBasis(basis.string(), layout, withFree);
+  // X nonbasic without a side: at its lower bound, the only one it has.
+  EXPECT_EQ(withFree.colStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::atLower,
+                                                               qz::BasisStatus::atUpper}));
+  EXPECT_EQ(withFree.rowStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::basic,
+                                                               qz::BasisStatus::superbasic,
+                                                               qz::BasisStatus::atUpper}));
+  writeFile(basis, "HiGHS_basis_file v2\nNone\n");
+  qzclp::readHighsBasis(basis.string(), layout, s);
+  EXPECT_FALSE(s.basisKnown);
+  writeFile(basis, "HiGHS_basis_file v1\nValid\n");
+  EXPECT_EQ(errorOf([&] { qzclp::readHighsBasis(basis.string(), layout, s); }),
+            basis.string() + ": line 1: basis file version v1, this build reads v2");
+}
+
 TEST_F(SolutionFiles, TextWriterRefusesANameWithBlanks) {
   qzclp::SolutionLayout layout = layout_;
   layout.rowNames[1] = "FREE ROW";
@@ -377,12 +450,42 @@ const std::string kTextItems =
 const std::string kGlpkHead = "s bas 2 2 f f 1\n";
 const std::string kGlpkItems = "i 1 l 1 1\ni 2 b 0 0\nj 1 b 1 0\nj 2 l 0 1\n";
 
+const std::string kHighsHead =
+    "Model status\nOptimal\n\n# Primal solution values\nFeasible\n";
+
 std::vector<SolutionFault> solutionFaults() {
   using F = qzclp::SolutionFormat;
   return {
+      {"highs_column_renamed", kHighsHead + "# Columns 2\nX 1\nZ 0\n# Rows 2\nR1 1\nR2 0\n",
+       std::nullopt, "line 8: column 1 is 'Z' in the file, 'Y' in the model"},
+      {"highs_row_renamed", kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 2\nR2 1\nR1 0\n",
+       std::nullopt, "line 10: row 0 is 'R2' in the file, 'R1' in the model"},
+      {"highs_column_count", kHighsHead + "# Columns 4\n", std::nullopt,
+       "line 6: the file has 4 columns, the model 'TINY' has 2 (and K for its objective "
+       "constant)"},
+      {"highs_row_count", kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 1\nR1 1\n", std::nullopt,
+       "line 9: the file has 1 rows, the model 'TINY' has 3 (2 without its free rows)"},
+      {"highs_truncated", kHighsHead + "# Columns 2\nX 1\n", std::nullopt,
+       "truncated: the file ends where a column should follow"},
+      {"highs_bad_value", kHighsHead + "# Columns 2\nX 1e999\n", std::nullopt,
+       "line 7: the value '1e999' is not a finite number"},
+      {"highs_sparse_index", kHighsHead + "# Columns -1\nX 1 7\n", std::nullopt,
+       "line 7: column index 7 is outside 0..2"},
+      {"highs_bad_basis_status",
+       kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 2\nR1 1\nR2 0\n# Basis\n"
+                    "HiGHS_basis_file v2\nValid\n# Columns 2\nX 7\n",
+       std::nullopt, "line 16: '7' is not a basis status (0 to 4)"},
+      {"highs_optimal_without_values",
+       "Model status\nOptimal\n\n# Primal solution values\nNone\n", std::nullopt,
+       "the model status is Optimal, but the file has no primal values"},
+      {"highs_stray_line", kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 2\nR1 1\nR2 0\nhello\n",
+       std::nullopt, "line 12: 'hello' is no part of a HiGHS solution"},
+      {"highs_forced_on_text", kTextHead + kTextItems, F::highs,
+       "line 1: not a HiGHS solution (its first line is 'Model status')"},
       {"empty", "", std::nullopt, "the file is empty"},
       {"neither_format", "hello\n", std::nullopt,
-       "line 1: neither a GLPK solution (glpsol -w) nor a qzpresolve solution"},
+       "line 1: neither a GLPK solution (glpsol -w), a HiGHS solution nor a qzpresolve "
+       "solution"},
       {"text_forced_on_glpk", kGlpkHead + kGlpkItems + "e o f\n", F::text,
        "line 1: not a qzpresolve solution (its first line is 'qzpresolve solution 1')"},
       {"text_version_2", "qzpresolve solution 2\n" + kTextItems, std::nullopt,
@@ -408,8 +511,6 @@ std::vector<SolutionFault> solutionFaults() {
        kTextHead + "column X 1 0 -\ncolumn Y 0 1 lower\nrow R1 1 1 -\nrow FREE 1 0 -\n"
                    "row R2 0 0 -\n",
        std::nullopt, "some items have a status and 4 have '-': the basis is either known or not"},
-      {"text_other_model", kTextHead + "model BIG\n" + kTextItems, std::nullopt,
-       "line 2: the solution is of the model 'BIG', not of 'TINY'"},
       {"text_unknown_keyword", kTextHead + "colum X 1 0 basic\n", std::nullopt,
        "line 2: 'colum' starts no line of a qzpresolve solution"},
       {"glpk_mip", "s mip 2 2 o 1\n", std::nullopt,
@@ -433,8 +534,6 @@ std::vector<SolutionFault> solutionFaults() {
        "line 2: an 'i' line before the 's' line"},
       {"glpk_text_after_eof", kGlpkHead + kGlpkItems + "e o f\nj 1 b 1 0\n", std::nullopt,
        "line 7: text after the end line 'e o f'"},
-      {"glpk_other_problem", "c Problem:    OTHER\n" + kGlpkHead, std::nullopt,
-       "line 1: the solution is of the problem 'OTHER', not of 'TINY'"},
       {"glpk_other_sense", "c Objective:  obj = 1 (MAXimum)\n" + kGlpkHead, std::nullopt,
        "line 1: the solution maximises, the model minimises"},
       {"glpk_no_s_line", "c just a comment\n", std::nullopt,

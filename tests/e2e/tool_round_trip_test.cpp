@@ -411,12 +411,6 @@ std::vector<BadInput> badInputs() {
        },
        "state[.]qzs: not the state of [^\n]*refinery[.]mps [(]the model is '[^']*', the state "
        "is of 'PRODMAX'[)]\n$"},
-      {"glpk_solution_of_another_model",
-       [](const fs::path& d) {
-         writeFile(d / "reduced.sol", replaceFirst(readFile(d / "reduced.sol"), "PRODMAX", "OTHER"));
-         return standard(d);
-       },
-       "reduced[.]sol: line 1: the solution is of the problem 'OTHER', not of 'PRODMAX'\n$"},
       {"glpk_solution_cut_short",
        [](const fs::path& d) {
          const std::string sol = readFile(d / "reduced.sol");

@@ -608,22 +608,27 @@ std::string Verification::summary() const {
   };
   return figure("primal", primalInfeasibility, primalWhere) + ", " +
          figure("activity", activityError, "") + ", " +
-         figure("d=c-A'y", dualResidual, dualWhere) + ", " +
-         figure("dual signs", dualSignViolation, signWhere) + ", " +
+         (dualsChecked ? figure("d=c-A'y", dualResidual, dualWhere) + ", " +
+                             figure("dual signs", dualSignViolation, signWhere)
+                       : std::string("duals not known")) +
+         ", " +
          (basisChecked ? "basic " + std::to_string(basicCount) + "/" + std::to_string(expectedBasic)
                        : std::string("basis not known"));
 }
 
 Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
                     const std::vector<std::string>* rowNames,
-                    const std::vector<std::string>* colNames, bool checkBasis) {
+                    const std::vector<std::string>* colNames, bool checkBasis,
+                    bool checkDuals) {
   const int n = lp.numCols, m = lp.numRows;
   Verification v;
   v.expectedBasic = m;
   v.basisChecked = checkBasis;
+  v.dualsChecked = checkDuals;
   if (static_cast<int>(s.x.size()) != n || static_cast<int>(s.rowActivity.size()) != m ||
       static_cast<int>(s.rowDual.size()) != m || static_cast<int>(s.reducedCost.size()) != n ||
-      static_cast<int>(s.colStatus.size()) != n || static_cast<int>(s.rowStatus.size()) != m)
+      (checkBasis && (static_cast<int>(s.colStatus.size()) != n ||
+                      static_cast<int>(s.rowStatus.size()) != m)))
     throw std::invalid_argument("the solution's sizes do not match the LP");
 
   // Violation of the bounds [lower, upper] by value, relative to the bound.
@@ -696,6 +701,12 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
     track(signViolation(activity[i], lp.rowLower[i], lp.rowUpper[i], s.rowDual[i], basic, true),
           v.valueSignViolation, v.valueSignWhere, item);
     if (basic) ++v.basicCount;
+  }
+  if (!checkDuals) {
+    v.dualResidual = v.dualSignViolation = v.valueSignViolation = 0.0;
+    v.dualWhere.clear();
+    v.signWhere.clear();
+    v.valueSignWhere.clear();
   }
   return v;
 }
