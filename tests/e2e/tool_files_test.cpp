@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "clp_bridge.hpp"
 #include "highs_files.hpp"
 #include "scratch.hpp"
 #include "solution_file.hpp"
@@ -218,6 +222,92 @@ TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryFile) {
   const fs::path nowhere = dir / "no-such-folder" / "out.txt";
   EXPECT_EQ(errorOf([&] { qzclp::writeFileAtomically(nowhere.string(), "x"); }),
             nowhere.string() + ": cannot write the file (No such file or directory)");
+}
+
+// ------------------------------------------------------------- model files
+
+// The largest distance in units of the last place between two vectors.
+long ulpsApart(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return std::numeric_limits<long>::max();
+  long worst = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k] == b[k]) continue;
+    if (std::isinf(a[k]) || std::isinf(b[k])) return std::numeric_limits<long>::max();
+    long steps = 0;
+    for (double v = a[k]; v != b[k] && steps < 100; ++steps)
+      v = std::nextafter(v, b[k]);
+    worst = std::max(worst, steps);
+  }
+  return worst;
+}
+
+// Every kind of row and bound, an integer column, a column in no row, a
+// maximisation with a constant: written as free MPS (gzipped too) and read
+// back by CoinMpsIO to the same LP. Every number in the file is the shortest
+// text that strtod reads back to the exact double; CoinMpsIO's own number
+// parser is not correctly rounded and may land one unit in the last place
+// off (it reads 0.1111111111111111 so), which no solver notices. (CoinMpsIO
+// drops free rows and entries below 1e-14 as it reads.)
+TEST(ModelFiles, FreeMpsReadsBackToTheSameLP) {
+  qz::LP lp;
+  lp.numRows = 4;
+  lp.numCols = 5;
+  lp.colStart = {0, 2, 4, 5, 6, 6};
+  lp.rowIndex = {0, 1, 1, 2, 3, 0};
+  lp.value = {1.0 / 3.0, -2e-13, 7e22, -1, 1, 3};
+  lp.cost = {0.1, -1.0 / 7.0, 0, 5e-14, 0};
+  lp.colLower = {0, -kInf, -2.5, 1.0 / 3.0, -kInf};
+  lp.colUpper = {kInf, 4.2, 1e10, 1.0 / 3.0, kInf};
+  lp.rowLower = {-kInf, 1.0 / 3.0, -1.5, 0};
+  lp.rowUpper = {2.0 / 3.0, 1.0 / 3.0, 2.25, kInf};
+  lp.integer = {0, 0, 1, 0, 0};
+  lp.objOffset = -1.0 / 9.0;
+  lp.sense = qz::Sense::maximise;
+  const std::vector<std::string> rows = {"R1", "R2", "OBJ", "G"};
+  const std::vector<std::string> cols = {"X", "Y", "Z", "FIXED", "EMPTY"};
+  for (const char* name : {"model.mps", "model.mps.gz"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = scratch(name);
+    qzclp::writeMps(file.string(), lp, "SAMPLE", rows, cols);
+    const qzclp::MpsModel back = qzclp::readMps(file.string());
+    EXPECT_EQ(back.name, "SAMPLE");
+    EXPECT_EQ(back.rowNames, rows);
+    EXPECT_EQ(back.colNames, cols);
+    EXPECT_EQ(back.lp.sense, qz::Sense::maximise);
+    EXPECT_EQ(back.lp.colStart, lp.colStart);
+    EXPECT_EQ(back.lp.rowIndex, lp.rowIndex);
+    EXPECT_EQ(back.lp.integer, lp.integer);
+    EXPECT_LE(ulpsApart(back.lp.value, lp.value), 1);
+    EXPECT_LE(ulpsApart(back.lp.cost, lp.cost), 1);
+    EXPECT_LE(ulpsApart(back.lp.colLower, lp.colLower), 1);
+    EXPECT_LE(ulpsApart(back.lp.colUpper, lp.colUpper), 1);
+    EXPECT_LE(ulpsApart(back.lp.rowLower, lp.rowLower), 1);
+    EXPECT_LE(ulpsApart(back.lp.rowUpper, lp.rowUpper), 1);
+    EXPECT_LE(ulpsApart({back.lp.objOffset}, {lp.objOffset}), 1);
+  }
+  // Each number of the file, as strtod reads it, is one of the LP's own
+  // (or a right-hand side, range or the negated constant) exactly, and in its
+  // shortest form.
+  std::vector<double> own = lp.value;
+  for (const auto* v : {&lp.cost, &lp.colLower, &lp.colUpper, &lp.rowLower, &lp.rowUpper})
+    own.insert(own.end(), v->begin(), v->end());
+  own.push_back(-lp.objOffset);
+  own.push_back(2.25 - -1.5);
+  const std::string text = readFile(scratch("model.mps"));
+  std::istringstream words(text);
+  int numbers = 0;
+  for (std::string w; words >> w;) {
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (*end != '\0') continue;
+    ++numbers;
+    EXPECT_NE(std::find(own.begin(), own.end(), v), own.end()) << w;
+    char shortest[32];
+    *std::to_chars(shortest, shortest + sizeof shortest, v).ptr = '\0';
+    EXPECT_EQ(w, shortest);
+  }
+  EXPECT_GE(numbers, 15);
+  EXPECT_NE(text.find(" 0.3333333333333333\n"), std::string::npos) << text;
 }
 
 // ----------------------------------------------------------- solution files

@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "model_files.hpp"
 #include "mps_scan.hpp"
 
 namespace qzclp {
@@ -423,6 +424,12 @@ void writeMps(const std::string& path, const qz::LP& model, const std::string& n
   }
   const qz::LP& lp = constantColumn ? withConstant : model;
   const std::vector<std::string>& colNames = constantColumn ? namesWithConstant : modelColNames;
+  // Names without blanks: free MPS with every number in its shortest form.
+  // Otherwise CoinMpsIO's fixed columns, with 17 digits.
+  if (blankFreeNames(rowNames) && blankFreeNames(colNames) && blankFreeNames({name})) {
+    writeTextFile(path, freeMpsText(lp, name, rowNames, colNames, options.objsenseSection));
+    return;
+  }
   const int n = lp.numCols, m = lp.numRows;
   std::vector<int> lengths(n);
   for (int j = 0; j < n; ++j) lengths[j] = lp.colStart[j + 1] - lp.colStart[j];
