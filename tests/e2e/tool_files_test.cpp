@@ -20,6 +20,7 @@
 
 #include "clp_bridge.hpp"
 #include "highs_files.hpp"
+#include "model_files.hpp"
 #include "scratch.hpp"
 #include "solution_file.hpp"
 #include "state_file.hpp"
@@ -308,6 +309,55 @@ TEST(ModelFiles, FreeMpsReadsBackToTheSameLP) {
   }
   EXPECT_GE(numbers, 15);
   EXPECT_NE(text.find(" 0.3333333333333333\n"), std::string::npos) << text;
+}
+
+// The same kinds of bounds in an LP file (which has no ranged rows), a
+// maximisation whose constant goes into a column: written and read back
+// through CoinLpIO to exactly the same LP, the constant's column last.
+TEST(ModelFiles, LpFileReadsBackToTheSameLP) {
+  qz::LP lp;
+  lp.numRows = 3;
+  lp.numCols = 4;
+  lp.colStart = {0, 2, 3, 4, 4};
+  lp.rowIndex = {0, 1, 1, 2};
+  lp.value = {1.0 / 3.0, -2e-13, 7e22, -1};
+  lp.cost = {0.1, -1.0 / 7.0, 0, 0};
+  lp.colLower = {0, -kInf, -2.5, 1.0 / 3.0};
+  lp.colUpper = {kInf, 4.2, 1e10, 1.0 / 3.0};
+  lp.rowLower = {-kInf, 1.0 / 3.0, 0};
+  lp.rowUpper = {2.0 / 3.0, 1.0 / 3.0, kInf};
+  lp.integer = {0, 0, 1, 0};
+  lp.objOffset = -1.0 / 9.0;
+  lp.sense = qz::Sense::maximise;
+  const std::vector<std::string> rows = {"R1", "R2", "obj"};
+  const std::vector<std::string> cols = {"X", "Y", "Z", "FIXED"};
+  qzclp::MpsWriteOptions options;
+  options.constantColumn = "K";
+  for (const char* name : {"model.lp", "model.lp.gz"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = scratch(name);
+    qzclp::writeModelFile(file.string(), lp, "SAMPLE", rows, cols, options);
+    const qzclp::MpsModel back = qzclp::readModelFile(file.string());
+    EXPECT_EQ(back.name, "SAMPLE");
+    EXPECT_EQ(back.rowNames, rows);
+    EXPECT_EQ(back.colNames, (std::vector<std::string>{"X", "Y", "Z", "FIXED", "K"}));
+    EXPECT_EQ(back.lp.sense, qz::Sense::maximise);
+    EXPECT_EQ(back.lp.colStart, (std::vector<int>{0, 2, 3, 4, 4, 4}));
+    EXPECT_EQ(back.lp.rowIndex, lp.rowIndex);
+    EXPECT_EQ(back.lp.value, lp.value);
+    EXPECT_EQ(back.lp.cost, (std::vector<double>{0.1, -1.0 / 7.0, 0, 0, -1.0 / 9.0}));
+    EXPECT_EQ(back.lp.colLower, (std::vector<double>{0, -kInf, -2.5, 1.0 / 3.0, 1}));
+    EXPECT_EQ(back.lp.colUpper, (std::vector<double>{kInf, 4.2, 1e10, 1.0 / 3.0, 1}));
+    EXPECT_EQ(back.lp.rowLower, lp.rowLower);
+    EXPECT_EQ(back.lp.rowUpper, lp.rowUpper);
+    EXPECT_EQ(back.lp.integer, (std::vector<char>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(back.lp.objOffset, 0.0);
+  }
+  lp.rowLower[2] = -1;
+  lp.rowUpper[2] = 1;
+  lp.objOffset = 0;
+  EXPECT_EQ(errorOf([&] { qzclp::lpText(lp, "SAMPLE", rows, cols); }),
+            "row obj is ranged: an LP file has no ranged rows; write MPS");
 }
 
 // ----------------------------------------------------------- solution files

@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "coin_messages.hpp"
 #include "model_files.hpp"
 #include "mps_scan.hpp"
 
@@ -36,43 +37,6 @@ constexpr double kPrimalTolerance = 1e-7;
 // card as its fields.
 constexpr int kBadImage = 3002;
 
-// Keeps CoinMpsIO's messages instead of printing them: its warnings and
-// errors, the first few with their fields for a closer look.
-class CaptureHandler : public CoinMessageHandler {
- public:
-  struct Fault {
-    std::string text;  // without the "Coin3002W " prefix
-    int number;
-    int line;          // first integer field (the line of a bad card)
-    std::string card;  // first text field (the bad card itself)
-  };
-  static constexpr std::size_t kKept = 100;
-
-  CaptureHandler() { setLogLevel(0); }
-  int print() override {
-    const CoinOneMessage& message = currentMessage();
-    const char severity = message.severity();
-    if (severity != 'E' && severity != 'S' && severity != 'W') return 0;
-    ++count_;
-    if (faults_.size() < kKept) {
-      std::string text = messageBuffer();
-      const std::size_t space = text.find(' ');
-      if (text.rfind("Coin", 0) == 0 && space != std::string::npos) text.erase(0, space + 1);
-      while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-      faults_.push_back({text, message.externalNumber(), numberIntFields() > 0 ? intValue(0) : 0,
-                         numberStringFields() > 0 ? stringValue(0) : std::string()});
-    }
-    return 0;
-  }
-  // The first warning or error, empty when there was none.
-  std::string first() const { return faults_.empty() ? std::string() : faults_.front().text; }
-  int count() const { return count_; }
-  const std::vector<Fault>& faults() const { return faults_; }
-
- private:
-  int count_ = 0;
-  std::vector<Fault> faults_;
-};
 
 // The whitespace-separated words of a card.
 std::vector<std::string> words(const std::string& card) {
@@ -406,24 +370,9 @@ MpsModel readMps(const std::string& path) {
 void writeMps(const std::string& path, const qz::LP& model, const std::string& name,
               const std::vector<std::string>& rowNames, const std::vector<std::string>& modelColNames,
               const MpsWriteOptions& options) {
-  // The constant as the cost of a column fixed at 1, appended behind the others.
-  const bool constantColumn = !options.constantColumn.empty() && model.objOffset != 0.0;
-  qz::LP withConstant;
-  std::vector<std::string> namesWithConstant;
-  if (constantColumn) {
-    withConstant = model;
-    withConstant.numCols += 1;
-    withConstant.colStart.push_back(withConstant.colStart.back());
-    withConstant.cost.push_back(model.objOffset);
-    withConstant.colLower.push_back(1.0);
-    withConstant.colUpper.push_back(1.0);
-    if (!withConstant.integer.empty()) withConstant.integer.push_back(0);
-    withConstant.objOffset = 0.0;
-    namesWithConstant = modelColNames;
-    namesWithConstant.push_back(options.constantColumn);
-  }
-  const qz::LP& lp = constantColumn ? withConstant : model;
-  const std::vector<std::string>& colNames = constantColumn ? namesWithConstant : modelColNames;
+  const ConstantColumn moved = withConstantColumn(model, modelColNames, options.constantColumn);
+  const qz::LP& lp = moved.lp;
+  const std::vector<std::string>& colNames = moved.colNames;
   // Names without blanks: free MPS with every number in its shortest form.
   // Otherwise CoinMpsIO's fixed columns, with 17 digits.
   if (blankFreeNames(rowNames) && blankFreeNames(colNames) && blankFreeNames({name})) {

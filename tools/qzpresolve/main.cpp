@@ -40,6 +40,7 @@
 
 #include "check_command.hpp"
 #include "clp_bridge.hpp"
+#include "model_files.hpp"
 #include "model_stats.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
@@ -59,6 +60,8 @@ const char* const kSynopsis =
     "       qzpresolve check MODEL.mps[.gz] --solution FILE [--basis FILE] [options]\n"
     "       qzpresolve --version\n"
     "       qzpresolve [COMMAND] --help\n"
+    "\n"
+    "MODEL is an MPS file, or a CPLEX LP file when its name ends in .lp or .lp.gz.\n"
     "\n"
     "commands:\n"
     "  solve             presolve, solve the reduced model with CLP, postsolve, and\n"
@@ -82,8 +85,9 @@ const char* const kSolveSynopsis =
 const char* const kPresolveSynopsis =
     "usage: qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [--state STATE] [options]\n"
     "\n"
-    "Presolves the model and writes the reduced model as MPS (gzipped when the name\n"
-    "ends in .gz), in the model's names and objective sense. A non-zero objective\n"
+    "Presolves the model and writes the reduced model as MPS, or as an LP file when\n"
+    "the name ends in .lp (gzipped when it ends in .gz), in the model's names and\n"
+    "objective sense. A non-zero objective\n"
     "constant is the cost of an extra column fixed at 1 (QZ_OBJ_CONSTANT), which\n"
     "every MPS reader takes alike. With --state, the state file holds everything\n"
     "postsolve needs; it is written to a temporary file and renamed.\n";
@@ -541,7 +545,7 @@ qz::Options withLog(const Args& a) {
 // Reads the model with the sense of --max/--min, and takes the LP relaxation
 // of a model with integer columns (presolve would round their bounds).
 qzclp::MpsModel readModel(const Args& a, Report& report, Clock& clock) {
-  qzclp::MpsModel model = qzclp::readMps(a.model);
+  qzclp::MpsModel model = qzclp::readModelFile(a.model);
   report.time("read", clock.lap());
   if (a.sense) model.lp.sense = *a.sense;
   const long integers = std::count_if(model.lp.integer.begin(), model.lp.integer.end(),
@@ -722,7 +726,7 @@ int runPresolveOrSolve(const Args& a) {
     qzclp::MpsWriteOptions write;
     write.constantColumn = constantColumnName(model.colNames);
     write.objsenseSection = a.objsense;
-    qzclp::writeMps(a.output, reduced, model.name, rowNames, colNames, write);
+    qzclp::writeModelFile(a.output, reduced, model.name, rowNames, colNames, write);
     report.say("written", a.output);
     Json files{{"reduced", a.output}};
     if (reduced.objOffset != 0.0) {
@@ -906,7 +910,7 @@ int runPostsolve(const Args& a) {
   report["original"] = sizesJson(original);
   report["reduced"] = sizesJson(reduced);
   if (!a.model.empty()) {
-    const qzclp::MpsModel model = qzclp::readMps(a.model);
+    const qzclp::MpsModel model = qzclp::readModelFile(a.model);
     const std::string difference = differenceTo(model, original, state);
     if (!difference.empty())
       throw std::runtime_error(a.state + ": not the state of " + a.model + " (" + difference +
