@@ -3,6 +3,7 @@
 // own text format). Good files read back to what was written; every broken
 // one is refused with one line naming the file and the fault.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -67,7 +68,8 @@ qzclp::ToolState sampleState() {
 
 // Bytes of a state file, and the helpers that edit them as the format says:
 // the header is 20 bytes (magic, u32 version, u64 length), the last 8 the
-// FNV-1a hash of all before.
+// FNV-1a hash of all before; version 2 puts the payload's length and the
+// deflated payload between them, version 1 the payload as it is.
 std::uint64_t fnv1a(const std::string& data) {
   std::uint64_t h = 14695981039346656037ull;
   for (unsigned char c : data) {
@@ -83,13 +85,34 @@ std::string little(std::uint64_t v, int bytes) {
   return out;
 }
 
-// A state file of the payload, well framed and with a right checksum.
+// A state file of the payload, well framed and with a right checksum: as it
+// is (version 1), or deflated (version 2) with the payload's length given as
+// size.
 std::string framed(const std::string& payload) {
   std::string out = "QZPSTATE" + little(1, 4) + little(payload.size(), 8) + payload;
   return out + little(fnv1a(out), 8);
 }
+std::string deflatedFrame(const std::string& payload, std::uint64_t size) {
+  uLongf length = compressBound(payload.size());
+  std::string packed(length, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &length,
+            reinterpret_cast<const Bytef*>(payload.data()), payload.size(), Z_BEST_SPEED);
+  packed.resize(length);
+  std::string out = "QZPSTATE" + little(2, 4) + little(packed.size() + 8, 8) + little(size, 8) +
+                    packed;
+  return out + little(fnv1a(out), 8);
+}
 
-std::string payloadOf(const std::string& file) { return file.substr(20, file.size() - 28); }
+// The payload of a version-2 file.
+std::string payloadOf(const std::string& file) {
+  std::uint64_t size = 0;
+  for (int k = 7; k >= 0; --k) size = (size << 8) | static_cast<unsigned char>(file[20 + k]);
+  std::string payload(size, '\0');
+  uLongf got = size;
+  uncompress(reinterpret_cast<Bytef*>(payload.data()), &got,
+             reinterpret_cast<const Bytef*>(file.data() + 28), file.size() - 36);
+  return payload;
+}
 
 TEST(StateFile, ReadsBackWhatItWrote) {
   const fs::path file = scratch("state.qzs");
@@ -102,9 +125,15 @@ TEST(StateFile, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.rowNames, s.rowNames);
   EXPECT_EQ(back.colNames, s.colNames);
   EXPECT_EQ(back.presolver, s.presolver);
-  // The helpers above frame a file as the writer does.
+  // The helpers above frame a file as the writer does (version 2, deflated),
+  // and the same payload as it is (version 1) reads back the same.
   const std::string bytes = readFile(file);
-  EXPECT_EQ(framed(payloadOf(bytes)), bytes);
+  const std::string payload = payloadOf(bytes);
+  EXPECT_EQ(deflatedFrame(payload, payload.size()), bytes);
+  writeFile(file, framed(payload));
+  const qzclp::ToolState stored = qzclp::readStateFile(file.string());
+  EXPECT_EQ(stored.rowNames, s.rowNames);
+  EXPECT_EQ(stored.presolver, s.presolver);
 }
 
 TEST(StateFile, EveryTruncationAndEveryChangedByteIsRefused) {
@@ -146,8 +175,20 @@ std::vector<StateFault> stateFaults() {
       {"cut_in_the_header", [](const std::string& g) { return g.substr(0, 15); },
        "truncated: 15 bytes, less than a header"},
       {"another_version",
-       [](const std::string& g) { return g.substr(0, 8) + little(2, 4) + g.substr(12); },
-       "state format version 2, this build reads version 1"},
+       [](const std::string& g) { return g.substr(0, 8) + little(3, 4) + g.substr(12); },
+       "state format version 3, this build reads versions 1 and 2"},
+      // The payload's length is checked against what deflate can make of
+      // the bytes there before anything is allocated, and against what they
+      // inflate to.
+      {"payload_longer_than_deflate_makes",
+       [](const std::string& g) { return deflatedFrame(payloadOf(g), 1ull << 40); },
+       "a payload of 1099511627776 bytes cannot come from"},
+      {"payload_longer_than_announced",
+       [](const std::string& g) {
+         const std::string p = payloadOf(g);
+         return deflatedFrame(p, p.size() - 1);
+       },
+       "the payload does not inflate to the "},
       {"cut_in_the_payload", [](const std::string& g) { return g.substr(0, g.size() - 9); },
        "truncated: "},
       {"bytes_behind_the_end", [](const std::string& g) { return g + "more"; },
