@@ -390,7 +390,7 @@ std::vector<BadInput> badInputs() {
          writeFile(d / "state.qzs", bytes);
          return standard(d);
        },
-       "state[.]qzs: state format version 7, this build reads version 1\n$"},
+       "state[.]qzs: state format version 7, this build reads versions 1 and 2\n$"},
       {"not_a_state",
        [](const fs::path& d) {
          return std::vector<std::string>{"--state", str(d / "reduced.sol"), "--solution",

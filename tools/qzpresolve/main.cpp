@@ -141,7 +141,7 @@ const char* const kSolveOptions =
     "                    for models of at most 100 columns and 100 rows)\n"
     "  --no-solution     do not print the solution\n"
     "  --write-solution FILE  write the full solution to FILE\n"
-    "  --format F        the format of that file: text (default) or glpk\n"
+    "  --format F        the format of that file: text (default), glpk or highs\n"
     "  --progress S      CLP's progress on stderr every S seconds (default 5; 0:\n"
     "                    every iteration), unless --quiet\n";
 
