@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "clp_bridge.hpp"
+#include "check_command.hpp"
 #include "highs_files.hpp"
 #include "model_files.hpp"
 #include "scratch.hpp"
@@ -398,7 +399,35 @@ TEST(ModelFiles, LpFileReadsBackToTheSameLP) {
   lp.rowUpper[2] = 1;
   lp.objOffset = 0;
   EXPECT_EQ(errorOf([&] { qzclp::lpText(lp, "SAMPLE", rows, cols); }),
-            "row obj is ranged: an LP file has no ranged rows; write MPS");
+            "row obj is ranged: an LP file has no ranged rows (give it a column of its own)");
+  // Written through writeModelFile, the ranged row is obj: -Z - s = 0 with a
+  // column s of the row's own bounds, last; folding a solution of that LP
+  // gives the row its column's value and status back.
+  const fs::path file = scratch("ranged.lp");
+  qzclp::writeModelFile(file.string(), lp, "SAMPLE", rows, cols, {});
+  const qzclp::MpsModel back = qzclp::readModelFile(file.string());
+  ASSERT_EQ(back.colNames.size(), 5u);
+  EXPECT_EQ(back.colNames[4], "QZ_RANGE_obj");
+  EXPECT_EQ(back.lp.colLower[4], -1);
+  EXPECT_EQ(back.lp.colUpper[4], 1);
+  EXPECT_EQ(back.lp.rowLower[2], 0);
+  EXPECT_EQ(back.lp.rowUpper[2], 0);
+  const qzclp::RangeColumns ranged = qzclp::withRangeColumns(lp, rows, cols);
+  EXPECT_EQ(ranged.columns, std::vector<int>{4});
+  EXPECT_EQ(ranged.rows, std::vector<int>{2});
+  qzclp::SolutionData s;
+  s.colValue = {1, 2, 3, 0.5, -0.75};
+  s.colDual = {0, 0, 0, 0, 0};
+  s.colStatus.assign(5, qz::BasisStatus::basic);
+  s.colStatus[4] = qz::BasisStatus::atLower;
+  s.rowValue = {0, 0, 0};
+  s.rowDual = {0, 0, 0};
+  s.rowStatus.assign(3, qz::BasisStatus::basic);
+  const qzclp::SolutionData folded = qzclp::foldRangeColumns(s, ranged, 4);
+  EXPECT_EQ(folded.colValue, (std::vector<double>{1, 2, 3, 0.5}));
+  EXPECT_EQ(folded.colStatus.size(), 4u);
+  EXPECT_EQ(folded.rowValue[2], -0.75);
+  EXPECT_EQ(folded.rowStatus[2], qz::BasisStatus::atLower);
 }
 
 // ----------------------------------------------------------- solution files

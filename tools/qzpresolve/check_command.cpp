@@ -14,6 +14,19 @@ SolutionData readSolutionFiles(const std::string& solutionPath, const std::strin
   return s;
 }
 
+SolutionData foldRangeColumns(const SolutionData& solution, const RangeColumns& ranged,
+                              int numCols) {
+  SolutionData s = solution;
+  for (std::size_t k = 0; k < ranged.columns.size(); ++k) {
+    const int j = ranged.columns[k], i = ranged.rows[k];
+    s.rowValue[i] = s.colValue[j];
+    s.rowStatus[i] = s.colStatus[j];
+  }
+  for (auto* v : {&s.colValue, &s.colDual}) v->resize(numCols);
+  s.colStatus.resize(numCols);
+  return s;
+}
+
 qz::Solution asFullSolution(const qz::LP& lp, const SolutionData& s) {
   qz::Solution full;
   full.x = s.colValue;

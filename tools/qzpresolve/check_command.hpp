@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "model_files.hpp"
 #include "qzpresolve.hpp"
 #include "solution_file.hpp"
 
@@ -18,6 +19,13 @@ namespace qzclp {
 SolutionData readSolutionFiles(const std::string& solutionPath, const std::string& basisPath,
                                const SolutionLayout& layout,
                                std::optional<SolutionFormat> format);
+
+// A solution of the LP that withRangeColumns made, as one of the LP it was
+// made of: each ranged row takes its column's value as its activity and its
+// status (basic, or at the bound of the row its column is at), and the range
+// columns go.
+SolutionData foldRangeColumns(const SolutionData& solution, const RangeColumns& ranged,
+                              int numCols);
 
 // The items of a solution of lp as a full solution: its values, activities
 // and duals, the statuses only when the basis is known, and the objective

@@ -741,6 +741,7 @@ int runPresolveOrSolve(const Args& a) {
       state.modelName = model.name;
       state.constantColumn = write.constantColumn;
       state.objsenseSection = a.objsense;
+      state.rangeColumns = qzclp::isLpFile(a.output);
       state.rowNames = model.rowNames;
       state.colNames = model.colNames;
       state.presolver = presolver.saveState();
@@ -921,7 +922,15 @@ int runPostsolve(const Args& a) {
   qzclp::SolutionLayout layout{state.modelName, &reduced, {}, {}, state.constantColumn};
   for (int i : presolver.originalRows()) layout.rowNames.push_back(state.rowNames[i]);
   for (int j : presolver.originalCols()) layout.colNames.push_back(state.colNames[j]);
-  const qzclp::SolutionData in = qzclp::readSolutionFiles(a.solution, a.basis, layout, a.format);
+  // A reduced model written as LP has columns of its own for its ranged rows.
+  const qzclp::RangeColumns ranged =
+      qzclp::withRangeColumns(reduced, layout.rowNames, layout.colNames);
+  if (state.rangeColumns) {
+    layout.lp = &ranged.lp;
+    layout.colNames = ranged.colNames;
+  }
+  qzclp::SolutionData in = qzclp::readSolutionFiles(a.solution, a.basis, layout, a.format);
+  if (state.rangeColumns) in = qzclp::foldRangeColumns(in, ranged, reduced.numCols);
   report.time("read_solution", clock.lap());
   if (const std::optional<int> code = solutionVerdict(a, in, report)) return *code;
   qz::ReducedSolution rs;

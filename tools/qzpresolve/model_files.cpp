@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -156,8 +157,37 @@ void writeModelFile(const std::string& path, const qz::LP& lp, const std::string
     writeMps(path, lp, name, rowNames, colNames, options);
     return;
   }
-  const ConstantColumn moved = withConstantColumn(lp, colNames, options.constantColumn);
+  const RangeColumns ranged = withRangeColumns(lp, rowNames, colNames);
+  const ConstantColumn moved =
+      withConstantColumn(ranged.lp, ranged.colNames, options.constantColumn);
   writeTextFile(path, lpText(moved.lp, name, rowNames, moved.colNames));
+}
+
+RangeColumns withRangeColumns(const qz::LP& lp, const std::vector<std::string>& rowNames,
+                              const std::vector<std::string>& colNames) {
+  RangeColumns out{lp, colNames, {}, {}};
+  qz::LP& r = out.lp;
+  std::unordered_set<std::string> taken(colNames.begin(), colNames.end());
+  for (int i = 0; i < lp.numRows; ++i) {
+    const double lo = lp.rowLower[i], up = lp.rowUpper[i];
+    if (lo == up || std::isinf(lo) || std::isinf(up)) continue;
+    std::string name = "QZ_RANGE_" + rowNames[i];
+    for (int k = 1; taken.count(name) != 0; ++k) name = "QZ_RANGE_" + rowNames[i] + "_" + std::to_string(k);
+    taken.insert(name);
+    out.columns.push_back(r.numCols);
+    out.rows.push_back(i);
+    r.numCols += 1;
+    r.rowIndex.push_back(i);
+    r.value.push_back(-1.0);
+    r.colStart.push_back(static_cast<int>(r.rowIndex.size()));
+    r.cost.push_back(0.0);
+    r.colLower.push_back(lo);
+    r.colUpper.push_back(up);
+    if (!r.integer.empty()) r.integer.push_back(0);
+    r.rowLower[i] = r.rowUpper[i] = 0.0;
+    out.colNames.push_back(name);
+  }
+  return out;
 }
 
 ConstantColumn withConstantColumn(const qz::LP& lp, const std::vector<std::string>& colNames,
@@ -250,8 +280,10 @@ std::string lpText(const qz::LP& lp, const std::string& name,
                    const std::vector<std::string>& colNames) {
   const int n = lp.numCols, m = lp.numRows;
   CoinLpIO names;
+  // CoinLpIO's rules, and GLPK's: no name starts with a digit or a period.
   auto checkName = [&](const char* kind, const std::string& text) {
-    if (names.is_invalid_name(text.c_str(), false) != 0)
+    if (names.is_invalid_name(text.c_str(), false) != 0 || text.empty() ||
+        std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')
       throw std::runtime_error(std::string("the ") + kind + " name '" + text +
                                "' cannot stand in an LP file");
   };
@@ -274,7 +306,8 @@ std::string lpText(const qz::LP& lp, const std::string& name,
     const double lo = lp.rowLower[i], up = lp.rowUpper[i];
     if (lo != up && !std::isinf(lo) && !std::isinf(up))
       throw std::runtime_error("row " + rowNames[i] +
-                               " is ranged: an LP file has no ranged rows; write MPS");
+                               " is ranged: an LP file has no ranged rows (give it a column of "
+                               "its own)");
     if (std::isinf(lo) && std::isinf(up))
       throw std::runtime_error("row " + rowNames[i] +
                                " is free: an LP file has no free rows; write MPS");

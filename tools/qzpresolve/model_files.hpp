@@ -19,7 +19,8 @@ bool isLpFile(const std::string& path);
 // Reads an MPS or an LP file, by its name (readMps, readLp).
 MpsModel readModelFile(const std::string& path);
 
-// Writes an MPS or an LP file, by its name (writeMps, writeLp).
+// Writes an MPS or an LP file, by its name (writeMps; lpText after
+// withRangeColumns and the constant's column).
 void writeModelFile(const std::string& path, const qz::LP& lp, const std::string& name,
                     const std::vector<std::string>& rowNames,
                     const std::vector<std::string>& colNames, const MpsWriteOptions& options);
@@ -35,9 +36,10 @@ MpsModel readLp(const std::string& path);
 // column in the objective (with its zero cost), so that readers number the
 // columns as the model does, then the rows in order, the bounds and the
 // integer columns. The format has no ranged and no free rows, and GLPK no
-// objective constant: a ranged or free row, a name the format does not take
-// and a constant (write it as a column, MpsWriteOptions::constantColumn)
-// throw std::runtime_error naming it.
+// objective constant: a ranged or free row (write the ranged ones with
+// withRangeColumns), a name the format does not take and a constant (write
+// it as a column, MpsWriteOptions::constantColumn) throw std::runtime_error
+// naming it.
 std::string lpText(const qz::LP& lp, const std::string& name,
                    const std::vector<std::string>& rowNames,
                    const std::vector<std::string>& colNames);
@@ -51,6 +53,20 @@ struct ConstantColumn {
 };
 ConstantColumn withConstantColumn(const qz::LP& lp, const std::vector<std::string>& colNames,
                                   const std::string& name);
+
+// The LP with each ranged row lo <= a x <= up written as the equality
+// a x - s = 0 and a column s of its own with the bounds [lo, up], cost 0 and
+// the name QZ_RANGE_<row> (with a number behind it when that is taken), behind
+// the other columns in the order of the rows: the form an LP file can hold,
+// exactly (the bounds are the row's own). rows[k] is the row of range column
+// columns[k]; both empty when no row is ranged.
+struct RangeColumns {
+  qz::LP lp;
+  std::vector<std::string> colNames;
+  std::vector<int> columns, rows;
+};
+RangeColumns withRangeColumns(const qz::LP& lp, const std::vector<std::string>& rowNames,
+                              const std::vector<std::string>& colNames);
 
 // Whether every name can stand in a file whose fields are separated by
 // blanks: none empty, none with a blank or a control character in it.

@@ -104,7 +104,7 @@ void writeStateFile(const std::string& path, const ToolState& s) {
   std::string payload;
   putString(payload, s.modelName);
   putString(payload, s.constantColumn);
-  payload.push_back(static_cast<char>(s.objsenseSection ? 1 : 0));
+  payload.push_back(static_cast<char>((s.objsenseSection ? 1 : 0) | (s.rangeColumns ? 2 : 0)));
   put(payload, s.rowNames.size(), 4);
   for (const std::string& name : s.rowNames) putString(payload, name);
   put(payload, s.colNames.size(), 4);
@@ -179,8 +179,9 @@ ToolState readStateFile(const std::string& path) {
   s.modelName = r.string("the model name");
   s.constantColumn = r.string("the constant column");
   const std::uint64_t flags = r.number(1, "the flags");
-  if (flags > 1) r.fail("unknown flags " + std::to_string(flags));
+  if (flags > 3) r.fail("unknown flags " + std::to_string(flags));
   s.objsenseSection = (flags & 1) != 0;
+  s.rangeColumns = (flags & 2) != 0;
   s.rowNames = r.names("the row names");
   s.colNames = r.names("the column names");
   s.presolver = r.bytes(r.number(8, "the presolver's state"), "the presolver's state");

@@ -12,7 +12,7 @@
 //   the model's name, the name of the reduced model's column that carries
 //   the objective constant (empty: none), each a u32 length and its bytes;
 //   u8 flags: bit value 1 = the reduced model was written with an OBJSENSE
-//   section;
+//   section, 2 = its ranged rows have columns of their own (an LP file);
 //   the model's row names and column names, each a u32 count and that many
 //   strings;
 //   u64 length and the bytes of the presolver's saved state
@@ -31,6 +31,9 @@ struct ToolState {
   std::string modelName;
   std::string constantColumn;
   bool objsenseSection = true;
+  // The reduced model was written as an LP file, its ranged rows with
+  // columns of their own (withRangeColumns), which its solutions have too.
+  bool rangeColumns = false;
   std::vector<std::string> rowNames, colNames;
   std::string presolver;
 };

@@ -7,7 +7,9 @@
 # solve finds the MPS file's optimum. presolve writes the reduced model as LP
 # (and gzipped LP), which solve reads back to the same optimum and glpsol --lp
 # solves; postsolve maps glpsol's solution back and checks it against the LP
-# file, and check verifies the full solution postsolve wrote.
+# file, and check verifies the full solution postsolve wrote. The model
+# presolved straight to an LP file (a ranged row with a column of its own,
+# EXPECT_RANGE_COLUMNS names it) goes through glpsol and postsolve too.
 foreach(var TOOL GLPSOL MODEL DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "lp_round_trip.cmake needs -D${var}=...")
@@ -41,7 +43,7 @@ if(NOT got STREQUAL expected)
   message(FATAL_ERROR "the LP file solves to ${got}, the MPS file to ${expected}")
 endif()
 run_tool(out stats "${DIR}/model.lp")
-if(NOT out MATCHES "^model       [A-Z]+: [0-9]+ rows")
+if(NOT out MATCHES "^model       [^ :]+: [0-9]+ rows")
   message(FATAL_ERROR "stats of the LP file:\n${out}")
 endif()
 
@@ -66,4 +68,22 @@ if(NOT got STREQUAL expected)
 endif()
 run_tool(out check "${DIR}/model.lp" --solution "${DIR}/full.txt")
 objective_of(got "${out}")
+
+# The model itself presolved to an LP file: its ranged rows (which an LP file
+# cannot hold) get columns of their own, which postsolve folds back into the
+# rows.
+run_tool(out presolve "${MODEL}" -o "${DIR}/direct.lp" --state "${DIR}/direct.qzs")
+glpsol(--lp "${DIR}/direct.lp" -w "${DIR}/direct.sol")
+run_tool(out postsolve --state "${DIR}/direct.qzs" --solution "${DIR}/direct.sol" "${MODEL}")
+objective_of(got "${out}")
+if(NOT got STREQUAL expected)
+  message(FATAL_ERROR "postsolve of glpsol's solution of the LP file presolve wrote: ${got}, "
+                      "the model's optimum ${expected}")
+endif()
+if(DEFINED EXPECT_RANGE_COLUMNS)
+  file(READ "${DIR}/direct.lp" direct)
+  if(NOT direct MATCHES "\n ${EXPECT_RANGE_COLUMNS}: [^\n]* - 1 QZ_RANGE_${EXPECT_RANGE_COLUMNS} = 0\n")
+    message(FATAL_ERROR "no range column for ${EXPECT_RANGE_COLUMNS}:\n${direct}")
+  endif()
+endif()
 message("${out}")
