@@ -1,6 +1,8 @@
-# Install rules: the two shared libraries, both headers, the CMake package
-# (find_package(qzpresolve) with qzpresolve::qzpresolve and qzpresolve::cpp)
-# and qzpresolve.pc. Both the package and the .pc file locate the install
+# Install rules: the two libraries (shared, or static with
+# BUILD_SHARED_LIBS=OFF), both headers, the CMake package
+# (find_package(qzpresolve) with qzpresolve::qzpresolve and qzpresolve::cpp),
+# qzpresolve.pc for the C library and qzpresolve-cpp.pc for the C++ API. The
+# tool and its manual page are installed by tools/qzpresolve. Both the package and the .pc file locate the install
 # from where they lie, so an install moved or staged elsewhere still works.
 include(CMakePackageConfigHelpers)
 
@@ -37,5 +39,15 @@ else()
   set(QZ_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(QZ_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
+# The shared C++ API library finds the C library through its own RUNPATH, so
+# its users link it alone; the static one needs the C library behind it.
+if(BUILD_SHARED_LIBS)
+  set(QZ_PC_CPP_REQUIRES "Requires.private: qzpresolve")
+else()
+  set(QZ_PC_CPP_REQUIRES "Requires: qzpresolve")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/qzpresolve.pc.in ${PROJECT_BINARY_DIR}/qzpresolve.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/qzpresolve.pc DESTINATION ${QZ_PC_DIR})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/qzpresolve-cpp.pc.in ${PROJECT_BINARY_DIR}/qzpresolve-cpp.pc
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/qzpresolve.pc ${PROJECT_BINARY_DIR}/qzpresolve-cpp.pc
+        DESTINATION ${QZ_PC_DIR})

@@ -158,7 +158,13 @@ enum class BasisStatus : std::uint8_t {
 
 // A solution of the reduced LP, as a simplex solver gives it, in the reduced
 // LP's sense (the conventions above). Only whether an item is basic or not is
-// read from the statuses.
+// read from the statuses. A solution without a basis (an interior-point one,
+// or a file of values and duals only) leaves colStatus and rowStatus both
+// empty: postsolve then maps the values and duals with the rows' slacks
+// standing in for a basis, and the full Solution's statuses come back empty
+// (the basis is not known). Its duals are those of the reduced solution
+// carried back; for a solution that is no vertex they need not satisfy the
+// sign conditions item by item.
 struct ReducedSolution {
   std::vector<double> x;            // reduced().numCols
   std::vector<double> rowDual;      // reduced().numRows
@@ -169,8 +175,10 @@ struct ReducedSolution {
 
 // The full solution, in the original LP's units, for every original column
 // and row. Exactly numRows items are basic when the reduced solution had a
-// basis. The nonbasic statuses are derived from the values and the original
-// bounds (an item within 1e-9 relative of a bound is at it).
+// basis; without one colStatus and rowStatus are empty (unless nothing was
+// left to solve: an empty reduced LP has its basis). The nonbasic statuses are
+// derived from the values and the original bounds (an item within 1e-9
+// relative of a bound is at it).
 struct Solution {
   std::vector<double> x;            // numCols
   std::vector<double> rowActivity;  // numRows: sum_j a_ij x_j over the original A

@@ -455,18 +455,21 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
                       dVal = slots<double>(n, 0.0);
 
   // The solver's values and basis go into the active items (1 basic, 0 not),
-  // its duals turned into the library's minimisation.
+  // its duals turned into the library's minimisation. Without a basis the
+  // rows' slacks stand in for one: every active row basic, every active
+  // column not, which the walk can map like any other.
+  const bool basisKnown = !in.colStatus.empty() || !in.rowStatus.empty();
   const double sign = s.sign;
   for (std::size_t c = 0; c < s.originalCols.size(); ++c) {
     const int j = s.originalCols[c];
     xVal[j] = in.x[c];
     dVal[j] = sign * in.reducedCost[c];
-    status[j] = in.colStatus[c] == BasisStatus::basic ? 1 : 0;
+    status[j] = basisKnown && in.colStatus[c] == BasisStatus::basic ? 1 : 0;
   }
   for (std::size_t r = 0; r < s.originalRows.size(); ++r) {
     const int i = s.originalRows[r];
     yVal[i] = sign * in.rowDual[r];
-    status[n + i] = in.rowStatus[r] == BasisStatus::basic ? 1 : 0;
+    status[n + i] = !basisKnown || in.rowStatus[r] == BasisStatus::basic ? 1 : 0;
   }
   // A column that permuteInactiveRows took out is in no record: it gets its
   // value, its cost as reduced cost, and a nonbasic status.
@@ -500,8 +503,6 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
   out.reducedCost.resize(n);
   out.rowDual.resize(m);
   out.rowActivity.assign(m, 0.0);
-  out.colStatus.resize(n);
-  out.rowStatus.resize(m);
   for (int j = 0; j < n; ++j) {
     out.x[j] = xVal[j] / s.scale[j];
     out.reducedCost[j] = dVal[j] * s.scale[j];
@@ -521,11 +522,17 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
                              " with the basis flag " + std::to_string(flag));
     return nonbasicStatus(value, lower, upper, dual);
   };
-  for (int j = 0; j < n; ++j)
-    out.colStatus[j] = statusOf(j, out.x[j], lp.colLower[j], lp.colUpper[j], out.reducedCost[j]);
-  for (int i = 0; i < m; ++i)
-    out.rowStatus[i] =
-        statusOf(n + i, out.rowActivity[i], lp.rowLower[i], lp.rowUpper[i], out.rowDual[i]);
+  // An empty reduced LP has its (empty) basis known.
+  if (basisKnown || (s.originalCols.empty() && s.originalRows.empty())) {
+    out.colStatus.resize(n);
+    out.rowStatus.resize(m);
+    for (int j = 0; j < n; ++j)
+      out.colStatus[j] =
+          statusOf(j, out.x[j], lp.colLower[j], lp.colUpper[j], out.reducedCost[j]);
+    for (int i = 0; i < m; ++i)
+      out.rowStatus[i] =
+          statusOf(n + i, out.rowActivity[i], lp.rowLower[i], lp.rowUpper[i], out.rowDual[i]);
+  }
   if (sign < 0) {
     for (double& d : out.reducedCost) d = -d;
     for (double& y : out.rowDual) y = -y;

@@ -121,9 +121,12 @@ void validateReducedSolution(const ReducedSolution& s, const LP& reduced) {
   const int n = reduced.numCols, m = reduced.numRows;
   checkSize(s.x, "x", n, "the reduced LP's numCols");
   checkSize(s.reducedCost, "reducedCost", n, "the reduced LP's numCols");
-  checkSize(s.colStatus, "colStatus", n, "the reduced LP's numCols");
   checkSize(s.rowDual, "rowDual", m, "the reduced LP's numRows");
-  checkSize(s.rowStatus, "rowStatus", m, "the reduced LP's numRows");
+  // Both statuses empty: the basis is not known.
+  if (!s.colStatus.empty() || !s.rowStatus.empty()) {
+    checkSize(s.colStatus, "colStatus", n, "the reduced LP's numCols");
+    checkSize(s.rowStatus, "rowStatus", m, "the reduced LP's numRows");
+  }
   for (int j = 0; j < n; ++j) {
     checkFinite(s.x[j], [j] { return "x[" + str(j) + "]"; });
     checkFinite(s.reducedCost[j], [j] { return "reducedCost[" + str(j) + "]"; });

@@ -163,7 +163,7 @@ void writeDenseModel(const fs::path& file, int m, int n) {
 TEST(FullDisk, ReducedModelThatDoesNotFitLeavesTheOldFile) {
   const fs::path dir = freshDir("work");
   const fs::path model = dir / "dense.mps";
-  writeDenseModel(model, 60, 80);  // about 200 KB, reduced as large
+  writeDenseModel(model, 60, 80);  // about 130 KB (55 KB gzipped), reduced as large
   const fs::path reduced = dir / "reduced.mps";
   writeFile(reduced, "an earlier reduced model\n");
   const fs::path logs = freshDir("logs");
@@ -172,7 +172,7 @@ TEST(FullDisk, ReducedModelThatDoesNotFitLeavesTheOldFile) {
     const fs::path target = reduced.string() + suffix;
     if (!suffix.empty()) writeFile(target, "an earlier reduced model\n");
     const Result r =
-        runTool(logs, {{"presolve", model.string(), "-o", target.string(), "--quiet"}, 64 * 1024});
+        runTool(logs, {{"presolve", model.string(), "-o", target.string(), "--quiet"}, 16 * 1024});
     EXPECT_EQ(r.exit, 2) << r.command << "\n" << r.out << r.err;
     EXPECT_TRUE(std::regex_match(
         r.err, std::regex("qzpresolve: " + std::regex_replace(target.string(),

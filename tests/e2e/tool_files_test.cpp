@@ -3,18 +3,26 @@
 // own text format). Good files read back to what was written; every broken
 // one is refused with one line naming the file and the fault.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "clp_bridge.hpp"
+#include "check_command.hpp"
+#include "highs_files.hpp"
+#include "model_files.hpp"
 #include "scratch.hpp"
 #include "atomic_file.hpp"
 #include "solution_file.hpp"
@@ -62,7 +70,8 @@ qzclp::ToolState sampleState() {
 
 // Bytes of a state file, and the helpers that edit them as the format says:
 // the header is 20 bytes (magic, u32 version, u64 length), the last 8 the
-// FNV-1a hash of all before.
+// FNV-1a hash of all before; version 2 puts the payload's length and the
+// deflated payload between them, version 1 the payload as it is.
 std::uint64_t fnv1a(const std::string& data) {
   std::uint64_t h = 14695981039346656037ull;
   for (unsigned char c : data) {
@@ -78,13 +87,34 @@ std::string little(std::uint64_t v, int bytes) {
   return out;
 }
 
-// A state file of the payload, well framed and with a right checksum.
+// A state file of the payload, well framed and with a right checksum: as it
+// is (version 1), or deflated (version 2) with the payload's length given as
+// size.
 std::string framed(const std::string& payload) {
   std::string out = "QZPSTATE" + little(1, 4) + little(payload.size(), 8) + payload;
   return out + little(fnv1a(out), 8);
 }
+std::string deflatedFrame(const std::string& payload, std::uint64_t size) {
+  uLongf length = compressBound(payload.size());
+  std::string packed(length, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &length,
+            reinterpret_cast<const Bytef*>(payload.data()), payload.size(), Z_BEST_SPEED);
+  packed.resize(length);
+  std::string out = "QZPSTATE" + little(2, 4) + little(packed.size() + 8, 8) + little(size, 8) +
+                    packed;
+  return out + little(fnv1a(out), 8);
+}
 
-std::string payloadOf(const std::string& file) { return file.substr(20, file.size() - 28); }
+// The payload of a version-2 file.
+std::string payloadOf(const std::string& file) {
+  std::uint64_t size = 0;
+  for (int k = 7; k >= 0; --k) size = (size << 8) | static_cast<unsigned char>(file[20 + k]);
+  std::string payload(size, '\0');
+  uLongf got = size;
+  uncompress(reinterpret_cast<Bytef*>(payload.data()), &got,
+             reinterpret_cast<const Bytef*>(file.data() + 28), file.size() - 36);
+  return payload;
+}
 
 TEST(StateFile, ReadsBackWhatItWrote) {
   const fs::path file = scratch("state.qzs");
@@ -97,9 +127,15 @@ TEST(StateFile, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.rowNames, s.rowNames);
   EXPECT_EQ(back.colNames, s.colNames);
   EXPECT_EQ(back.presolver, s.presolver);
-  // The helpers above frame a file as the writer does.
+  // The helpers above frame a file as the writer does (version 2, deflated),
+  // and the same payload as it is (version 1) reads back the same.
   const std::string bytes = readFile(file);
-  EXPECT_EQ(framed(payloadOf(bytes)), bytes);
+  const std::string payload = payloadOf(bytes);
+  EXPECT_EQ(deflatedFrame(payload, payload.size()), bytes);
+  writeFile(file, framed(payload));
+  const qzclp::ToolState stored = qzclp::readStateFile(file.string());
+  EXPECT_EQ(stored.rowNames, s.rowNames);
+  EXPECT_EQ(stored.presolver, s.presolver);
 }
 
 TEST(StateFile, EveryTruncationAndEveryChangedByteIsRefused) {
@@ -141,8 +177,20 @@ std::vector<StateFault> stateFaults() {
       {"cut_in_the_header", [](const std::string& g) { return g.substr(0, 15); },
        "truncated: 15 bytes, less than a header"},
       {"another_version",
-       [](const std::string& g) { return g.substr(0, 8) + little(2, 4) + g.substr(12); },
-       "state format version 2, this build reads version 1"},
+       [](const std::string& g) { return g.substr(0, 8) + little(3, 4) + g.substr(12); },
+       "state format version 3, this build reads versions 1 and 2"},
+      // The payload's length is checked against what deflate can make of
+      // the bytes there before anything is allocated, and against what they
+      // inflate to.
+      {"payload_longer_than_deflate_makes",
+       [](const std::string& g) { return deflatedFrame(payloadOf(g), 1ull << 40); },
+       "a payload of 1099511627776 bytes cannot come from"},
+      {"payload_longer_than_announced",
+       [](const std::string& g) {
+         const std::string p = payloadOf(g);
+         return deflatedFrame(p, p.size() - 1);
+       },
+       "the payload does not inflate to the "},
       {"cut_in_the_payload", [](const std::string& g) { return g.substr(0, g.size() - 9); },
        "truncated: "},
       {"bytes_behind_the_end", [](const std::string& g) { return g + "more"; },
@@ -218,6 +266,169 @@ TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryFile) {
   const fs::path nowhere = dir / "no-such-folder" / "out.txt";
   EXPECT_EQ(errorOf([&] { qzclp::writeFileAtomically(nowhere.string(), "x"); }),
             nowhere.string() + ": cannot write the file (No such file or directory)");
+}
+
+// ------------------------------------------------------------- model files
+
+// The largest distance in units of the last place between two vectors.
+long ulpsApart(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return std::numeric_limits<long>::max();
+  long worst = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k] == b[k]) continue;
+    if (std::isinf(a[k]) || std::isinf(b[k])) return std::numeric_limits<long>::max();
+    long steps = 0;
+    for (double v = a[k]; v != b[k] && steps < 100; ++steps)
+      v = std::nextafter(v, b[k]);
+    worst = std::max(worst, steps);
+  }
+  return worst;
+}
+
+// Every kind of row and bound, an integer column, a column in no row, a
+// maximisation with a constant: written as free MPS (gzipped too) and read
+// back by CoinMpsIO to the same LP. Every number in the file is the shortest
+// text that strtod reads back to the exact double; CoinMpsIO's own number
+// parser is not correctly rounded and may land one unit in the last place
+// off (it reads 0.1111111111111111 so), which no solver notices. (CoinMpsIO
+// drops free rows and entries below 1e-14 as it reads.)
+TEST(ModelFiles, FreeMpsReadsBackToTheSameLP) {
+  qz::LP lp;
+  lp.numRows = 4;
+  lp.numCols = 5;
+  lp.colStart = {0, 2, 4, 5, 6, 6};
+  lp.rowIndex = {0, 1, 1, 2, 3, 0};
+  lp.value = {1.0 / 3.0, -2e-13, 7e22, -1, 1, 3};
+  lp.cost = {0.1, -1.0 / 7.0, 0, 5e-14, 0};
+  lp.colLower = {0, -kInf, -2.5, 1.0 / 3.0, -kInf};
+  lp.colUpper = {kInf, 4.2, 1e10, 1.0 / 3.0, kInf};
+  lp.rowLower = {-kInf, 1.0 / 3.0, -1.5, 0};
+  lp.rowUpper = {2.0 / 3.0, 1.0 / 3.0, 2.25, kInf};
+  lp.integer = {0, 0, 1, 0, 0};
+  lp.objOffset = -1.0 / 9.0;
+  lp.sense = qz::Sense::maximise;
+  const std::vector<std::string> rows = {"R1", "R2", "OBJ", "G"};
+  const std::vector<std::string> cols = {"X", "Y", "Z", "FIXED", "EMPTY"};
+  for (const char* name : {"model.mps", "model.mps.gz"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = scratch(name);
+    qzclp::writeMps(file.string(), lp, "SAMPLE", rows, cols);
+    const qzclp::MpsModel back = qzclp::readMps(file.string());
+    EXPECT_EQ(back.name, "SAMPLE");
+    EXPECT_EQ(back.rowNames, rows);
+    EXPECT_EQ(back.colNames, cols);
+    EXPECT_EQ(back.lp.sense, qz::Sense::maximise);
+    EXPECT_EQ(back.lp.colStart, lp.colStart);
+    EXPECT_EQ(back.lp.rowIndex, lp.rowIndex);
+    EXPECT_EQ(back.lp.integer, lp.integer);
+    EXPECT_LE(ulpsApart(back.lp.value, lp.value), 1);
+    EXPECT_LE(ulpsApart(back.lp.cost, lp.cost), 1);
+    EXPECT_LE(ulpsApart(back.lp.colLower, lp.colLower), 1);
+    EXPECT_LE(ulpsApart(back.lp.colUpper, lp.colUpper), 1);
+    EXPECT_LE(ulpsApart(back.lp.rowLower, lp.rowLower), 1);
+    EXPECT_LE(ulpsApart(back.lp.rowUpper, lp.rowUpper), 1);
+    EXPECT_LE(ulpsApart({back.lp.objOffset}, {lp.objOffset}), 1);
+  }
+  // Each number of the file, as strtod reads it, is one of the LP's own
+  // (or a right-hand side, range or the negated constant) exactly, and in its
+  // shortest form.
+  std::vector<double> own = lp.value;
+  for (const auto* v : {&lp.cost, &lp.colLower, &lp.colUpper, &lp.rowLower, &lp.rowUpper})
+    own.insert(own.end(), v->begin(), v->end());
+  own.push_back(-lp.objOffset);
+  own.push_back(2.25 - -1.5);
+  const std::string text = readFile(scratch("model.mps"));
+  std::istringstream words(text);
+  int numbers = 0;
+  for (std::string w; words >> w;) {
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (*end != '\0') continue;
+    ++numbers;
+    EXPECT_NE(std::find(own.begin(), own.end(), v), own.end()) << w;
+    char shortest[32];
+    *std::to_chars(shortest, shortest + sizeof shortest, v).ptr = '\0';
+    EXPECT_EQ(w, shortest);
+  }
+  EXPECT_GE(numbers, 15);
+  EXPECT_NE(text.find(" 0.3333333333333333\n"), std::string::npos) << text;
+}
+
+// The same kinds of bounds in an LP file (which has no ranged rows), a
+// maximisation whose constant goes into a column: written and read back
+// through CoinLpIO to exactly the same LP, the constant's column last.
+TEST(ModelFiles, LpFileReadsBackToTheSameLP) {
+  qz::LP lp;
+  lp.numRows = 3;
+  lp.numCols = 4;
+  lp.colStart = {0, 2, 3, 4, 4};
+  lp.rowIndex = {0, 1, 1, 2};
+  lp.value = {1.0 / 3.0, -2e-13, 7e22, -1};
+  lp.cost = {0.1, -1.0 / 7.0, 0, 0};
+  lp.colLower = {0, -kInf, -2.5, 1.0 / 3.0};
+  lp.colUpper = {kInf, 4.2, 1e10, 1.0 / 3.0};
+  lp.rowLower = {-kInf, 1.0 / 3.0, 0};
+  lp.rowUpper = {2.0 / 3.0, 1.0 / 3.0, kInf};
+  lp.integer = {0, 0, 1, 0};
+  lp.objOffset = -1.0 / 9.0;
+  lp.sense = qz::Sense::maximise;
+  const std::vector<std::string> rows = {"R1", "R2", "obj"};
+  const std::vector<std::string> cols = {"X", "Y", "Z", "FIXED"};
+  qzclp::MpsWriteOptions options;
+  options.constantColumn = "K";
+  for (const char* name : {"model.lp", "model.lp.gz"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = scratch(name);
+    qzclp::writeModelFile(file.string(), lp, "SAMPLE", rows, cols, options);
+    const qzclp::MpsModel back = qzclp::readModelFile(file.string());
+    EXPECT_EQ(back.name, "SAMPLE");
+    EXPECT_EQ(back.rowNames, rows);
+    EXPECT_EQ(back.colNames, (std::vector<std::string>{"X", "Y", "Z", "FIXED", "K"}));
+    EXPECT_EQ(back.lp.sense, qz::Sense::maximise);
+    EXPECT_EQ(back.lp.colStart, (std::vector<int>{0, 2, 3, 4, 4, 4}));
+    EXPECT_EQ(back.lp.rowIndex, lp.rowIndex);
+    EXPECT_EQ(back.lp.value, lp.value);
+    EXPECT_EQ(back.lp.cost, (std::vector<double>{0.1, -1.0 / 7.0, 0, 0, -1.0 / 9.0}));
+    EXPECT_EQ(back.lp.colLower, (std::vector<double>{0, -kInf, -2.5, 1.0 / 3.0, 1}));
+    EXPECT_EQ(back.lp.colUpper, (std::vector<double>{kInf, 4.2, 1e10, 1.0 / 3.0, 1}));
+    EXPECT_EQ(back.lp.rowLower, lp.rowLower);
+    EXPECT_EQ(back.lp.rowUpper, lp.rowUpper);
+    EXPECT_EQ(back.lp.integer, (std::vector<char>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(back.lp.objOffset, 0.0);
+  }
+  lp.rowLower[2] = -1;
+  lp.rowUpper[2] = 1;
+  lp.objOffset = 0;
+  EXPECT_EQ(errorOf([&] { qzclp::lpText(lp, "SAMPLE", rows, cols); }),
+            "row obj is ranged: an LP file has no ranged rows (give it a column of its own)");
+  // Written through writeModelFile, the ranged row is obj: -Z - s = 0 with a
+  // column s of the row's own bounds, last; folding a solution of that LP
+  // gives the row its column's value and status back.
+  const fs::path file = scratch("ranged.lp");
+  qzclp::writeModelFile(file.string(), lp, "SAMPLE", rows, cols, {});
+  const qzclp::MpsModel back = qzclp::readModelFile(file.string());
+  ASSERT_EQ(back.colNames.size(), 5u);
+  EXPECT_EQ(back.colNames[4], "QZ_RANGE_obj");
+  EXPECT_EQ(back.lp.colLower[4], -1);
+  EXPECT_EQ(back.lp.colUpper[4], 1);
+  EXPECT_EQ(back.lp.rowLower[2], 0);
+  EXPECT_EQ(back.lp.rowUpper[2], 0);
+  const qzclp::RangeColumns ranged = qzclp::withRangeColumns(lp, rows, cols);
+  EXPECT_EQ(ranged.columns, std::vector<int>{4});
+  EXPECT_EQ(ranged.rows, std::vector<int>{2});
+  qzclp::SolutionData s;
+  s.colValue = {1, 2, 3, 0.5, -0.75};
+  s.colDual = {0, 0, 0, 0, 0};
+  s.colStatus.assign(5, qz::BasisStatus::basic);
+  s.colStatus[4] = qz::BasisStatus::atLower;
+  s.rowValue = {0, 0, 0};
+  s.rowDual = {0, 0, 0};
+  s.rowStatus.assign(3, qz::BasisStatus::basic);
+  const qzclp::SolutionData folded = qzclp::foldRangeColumns(s, ranged, 4);
+  EXPECT_EQ(folded.colValue, (std::vector<double>{1, 2, 3, 0.5}));
+  EXPECT_EQ(folded.colStatus.size(), 4u);
+  EXPECT_EQ(folded.rowValue[2], -0.75);
+  EXPECT_EQ(folded.rowStatus[2], qz::BasisStatus::atLower);
 }
 
 // ----------------------------------------------------------- solution files
@@ -311,11 +522,12 @@ qzclp::SolutionData sampleSolution(bool basisKnown) {
   return s;
 }
 
-// Both formats, with and without a basis, read back exactly what was
-// written (the GLPK one through its free-row reconstruction, which gives the
-// same activity here).
+// Every format, with and without a basis, reads back exactly what was
+// written (GLPK's and HiGHS's through their free-row reconstruction, which
+// gives the same activity here).
 TEST_F(SolutionFiles, WrittenSolutionsReadBackExactly) {
-  for (const auto format : {qzclp::SolutionFormat::text, qzclp::SolutionFormat::glpk}) {
+  for (const auto format : {qzclp::SolutionFormat::text, qzclp::SolutionFormat::glpk,
+                            qzclp::SolutionFormat::highs}) {
     for (const bool basis : {true, false}) {
       SCOPED_TRACE(std::string(qzclp::toString(format)) + (basis ? ", basis" : ", no basis"));
       const fs::path file = scratch("written.sol");
@@ -367,6 +579,77 @@ TEST_F(SolutionFiles, TextSolutionWithoutBasisLineKeepsItsStatuses) {
                                                         qz::BasisStatus::atUpper}));
 }
 
+// The problem's name in a header is a comment (solvers write the file's name
+// there): the sizes and the items' names decide.
+TEST_F(SolutionFiles, ProblemNameInTheHeaderIsAComment) {
+  EXPECT_EQ(read(std::string("c Problem:    /tmp/tiny.mps\n") + kGlpkOptimum).colValue,
+            (std::vector<double>{1, 0}));
+  EXPECT_EQ(read("qzpresolve solution 1\nmodel BIG\ncolumn X 1 0 basic\ncolumn Y 0 1 lower\n"
+                 "row R1 1 1 lower\nrow FREE 1 0 basic\nrow R2 0 0 basic\n")
+                .colValue,
+            (std::vector<double>{1, 0}));
+}
+
+// HiGHS's style 0 (values, duals, basis by position, names checked) without
+// the free row, the constant's column K last; style 4 with the nonzero
+// values only, its rows computed and its duals not known.
+const char* const kHighsOptimum =
+    "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 1\n"
+    "# Columns 3\nX 1\nY 0\nK 1\n# Rows 2\nR1 1\nR2 0\n\n"
+    "# Dual solution values\nFeasible\n# Columns 3\nX 0\nY 1\nK 5\n# Rows 2\nR1 1\nR2 0\n\n"
+    "# Basis\nHiGHS_basis_file v2\nValid\n# Columns 3\nX 1\nY 0\nK 0\n# Rows 2\nR1 0\nR2 1\n";
+
+TEST_F(SolutionFiles, HighsStyleZeroAndFour) {
+  const qzclp::SolutionData s = read(kHighsOptimum);
+  EXPECT_EQ(s.format, qzclp::SolutionFormat::highs);
+  EXPECT_EQ(s.status, "optimal");
+  EXPECT_TRUE(s.basisKnown);
+  EXPECT_TRUE(s.dualsKnown);
+  ASSERT_TRUE(s.objective);
+  EXPECT_EQ(*s.objective, 1.0);
+  EXPECT_EQ(s.colValue, (std::vector<double>{1, 0}));
+  EXPECT_EQ(s.colDual, (std::vector<double>{0, 1}));
+  EXPECT_EQ(s.rowValue, (std::vector<double>{1, 1, 0}));
+  EXPECT_EQ(s.rowDual, (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(s.colStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::basic,
+                                                        qz::BasisStatus::atLower}));
+  EXPECT_EQ(s.rowStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::atLower,
+                                                        qz::BasisStatus::basic,
+                                                        qz::BasisStatus::basic}));
+
+  const qzclp::SolutionData sparse = read(
+      "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 2.5\n"
+      "# Columns -2\nY 0.5 1\nX 2 0\n");
+  EXPECT_FALSE(sparse.dualsKnown);
+  EXPECT_FALSE(sparse.basisKnown);
+  EXPECT_EQ(sparse.colValue, (std::vector<double>{2, 0.5}));
+  EXPECT_EQ(sparse.rowValue, (std::vector<double>{2.5, 1.5, 0.5}));
+}
+
+// A separate basis file replaces the statuses; "None" says it is not known.
+TEST_F(SolutionFiles, HighsBasisFile) {
+  qzclp::SolutionLayout layout = layout_;
+  layout.constantColumn.clear();
+  qzclp::SolutionData s = read(kHighsOptimum);
+  const fs::path basis = scratch("basis.bas");
+  writeFile(basis, "HiGHS_basis_file v2\nValid\n# Columns 2\nX 4\nY 2\n# Rows 3\nR1 1\nFREE 3\n"
+                   "R2 2\n");
+  qzclp::SolutionData withFree = s;
+  qzclp::readHighsBasis(basis.string(), layout, withFree);
+  // X nonbasic without a side: at its lower bound, the only one it has.
+  EXPECT_EQ(withFree.colStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::atLower,
+                                                               qz::BasisStatus::atUpper}));
+  EXPECT_EQ(withFree.rowStatus, (std::vector<qz::BasisStatus>{qz::BasisStatus::basic,
+                                                               qz::BasisStatus::superbasic,
+                                                               qz::BasisStatus::atUpper}));
+  writeFile(basis, "HiGHS_basis_file v2\nNone\n");
+  qzclp::readHighsBasis(basis.string(), layout, s);
+  EXPECT_FALSE(s.basisKnown);
+  writeFile(basis, "HiGHS_basis_file v1\nValid\n");
+  EXPECT_EQ(errorOf([&] { qzclp::readHighsBasis(basis.string(), layout, s); }),
+            basis.string() + ": line 1: basis file version v1, this build reads v2");
+}
+
 TEST_F(SolutionFiles, TextWriterRefusesANameWithBlanks) {
   qzclp::SolutionLayout layout = layout_;
   layout.rowNames[1] = "FREE ROW";
@@ -394,12 +677,42 @@ const std::string kTextItems =
 const std::string kGlpkHead = "s bas 2 2 f f 1\n";
 const std::string kGlpkItems = "i 1 l 1 1\ni 2 b 0 0\nj 1 b 1 0\nj 2 l 0 1\n";
 
+const std::string kHighsHead =
+    "Model status\nOptimal\n\n# Primal solution values\nFeasible\n";
+
 std::vector<SolutionFault> solutionFaults() {
   using F = qzclp::SolutionFormat;
   return {
+      {"highs_column_renamed", kHighsHead + "# Columns 2\nX 1\nZ 0\n# Rows 2\nR1 1\nR2 0\n",
+       std::nullopt, "line 8: column 1 is 'Z' in the file, 'Y' in the model"},
+      {"highs_row_renamed", kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 2\nR2 1\nR1 0\n",
+       std::nullopt, "line 10: row 0 is 'R2' in the file, 'R1' in the model"},
+      {"highs_column_count", kHighsHead + "# Columns 4\n", std::nullopt,
+       "line 6: the file has 4 columns, the model 'TINY' has 2 (and K for its objective "
+       "constant)"},
+      {"highs_row_count", kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 1\nR1 1\n", std::nullopt,
+       "line 9: the file has 1 rows, the model 'TINY' has 3 (2 without its free rows)"},
+      {"highs_truncated", kHighsHead + "# Columns 2\nX 1\n", std::nullopt,
+       "truncated: the file ends where a column should follow"},
+      {"highs_bad_value", kHighsHead + "# Columns 2\nX 1e999\n", std::nullopt,
+       "line 7: the value '1e999' is not a finite number"},
+      {"highs_sparse_index", kHighsHead + "# Columns -1\nX 1 7\n", std::nullopt,
+       "line 7: column index 7 is outside 0..2"},
+      {"highs_bad_basis_status",
+       kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 2\nR1 1\nR2 0\n# Basis\n"
+                    "HiGHS_basis_file v2\nValid\n# Columns 2\nX 7\n",
+       std::nullopt, "line 16: '7' is not a basis status (0 to 4)"},
+      {"highs_optimal_without_values",
+       "Model status\nOptimal\n\n# Primal solution values\nNone\n", std::nullopt,
+       "the model status is Optimal, but the file has no primal values"},
+      {"highs_stray_line", kHighsHead + "# Columns 2\nX 1\nY 0\n# Rows 2\nR1 1\nR2 0\nhello\n",
+       std::nullopt, "line 12: 'hello' is no part of a HiGHS solution"},
+      {"highs_forced_on_text", kTextHead + kTextItems, F::highs,
+       "line 1: not a HiGHS solution (its first line is 'Model status')"},
       {"empty", "", std::nullopt, "the file is empty"},
       {"neither_format", "hello\n", std::nullopt,
-       "line 1: neither a GLPK solution (glpsol -w) nor a qzpresolve solution"},
+       "line 1: neither a GLPK solution (glpsol -w), a HiGHS solution nor a qzpresolve "
+       "solution"},
       {"text_forced_on_glpk", kGlpkHead + kGlpkItems + "e o f\n", F::text,
        "line 1: not a qzpresolve solution (its first line is 'qzpresolve solution 1')"},
       {"text_version_2", "qzpresolve solution 2\n" + kTextItems, std::nullopt,
@@ -425,8 +738,6 @@ std::vector<SolutionFault> solutionFaults() {
        kTextHead + "column X 1 0 -\ncolumn Y 0 1 lower\nrow R1 1 1 -\nrow FREE 1 0 -\n"
                    "row R2 0 0 -\n",
        std::nullopt, "some items have a status and 4 have '-': the basis is either known or not"},
-      {"text_other_model", kTextHead + "model BIG\n" + kTextItems, std::nullopt,
-       "line 2: the solution is of the model 'BIG', not of 'TINY'"},
       {"text_unknown_keyword", kTextHead + "colum X 1 0 basic\n", std::nullopt,
        "line 2: 'colum' starts no line of a qzpresolve solution"},
       {"glpk_mip", "s mip 2 2 o 1\n", std::nullopt,
@@ -450,8 +761,6 @@ std::vector<SolutionFault> solutionFaults() {
        "line 2: an 'i' line before the 's' line"},
       {"glpk_text_after_eof", kGlpkHead + kGlpkItems + "e o f\nj 1 b 1 0\n", std::nullopt,
        "line 7: text after the end line 'e o f'"},
-      {"glpk_other_problem", "c Problem:    OTHER\n" + kGlpkHead, std::nullopt,
-       "line 1: the solution is of the problem 'OTHER', not of 'TINY'"},
       {"glpk_other_sense", "c Objective:  obj = 1 (MAXimum)\n" + kGlpkHead, std::nullopt,
        "line 1: the solution maximises, the model minimises"},
       {"glpk_no_s_line", "c just a comment\n", std::nullopt,

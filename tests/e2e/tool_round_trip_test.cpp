@@ -390,7 +390,7 @@ std::vector<BadInput> badInputs() {
          writeFile(d / "state.qzs", bytes);
          return standard(d);
        },
-       "state[.]qzs: state format version 7, this build reads version 1\n$"},
+       "state[.]qzs: state format version 7, this build reads versions 1 and 2\n$"},
       {"not_a_state",
        [](const fs::path& d) {
          return std::vector<std::string>{"--state", str(d / "reduced.sol"), "--solution",
@@ -411,12 +411,6 @@ std::vector<BadInput> badInputs() {
        },
        "state[.]qzs: not the state of [^\n]*refinery[.]mps [(]the model is '[^']*', the state "
        "is of 'PRODMAX'[)]\n$"},
-      {"glpk_solution_of_another_model",
-       [](const fs::path& d) {
-         writeFile(d / "reduced.sol", replaceFirst(readFile(d / "reduced.sol"), "PRODMAX", "OTHER"));
-         return standard(d);
-       },
-       "reduced[.]sol: line 1: the solution is of the problem 'OTHER', not of 'PRODMAX'\n$"},
       {"glpk_solution_cut_short",
        [](const fs::path& d) {
          const std::string sol = readFile(d / "reduced.sol");

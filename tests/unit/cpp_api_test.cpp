@@ -405,6 +405,33 @@ TEST_F(SmallRoundTrip, MaximisationIsTheNegatedMinimisation) {
   EXPECT_DOUBLE_EQ(full.objective, -0.5 + 7);
 }
 
+// A solution without a basis (both status vectors empty) maps its values
+// and duals as the one with its basis does, and hands back no statuses; one
+// status vector alone is still a size fault.
+TEST_F(SmallRoundTrip, SolutionWithoutABasisMapsValuesAndDuals) {
+  qz::Presolver presolver(withoutDualChecks());
+  ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+  const qz::Solution withBasis = presolver.postsolve(handSolution());
+  qz::ReducedSolution s = handSolution();
+  s.colStatus.clear();
+  s.rowStatus.clear();
+  const qz::Solution full = presolver.postsolve(s);
+  EXPECT_EQ(full.x, withBasis.x);
+  EXPECT_EQ(full.rowActivity, withBasis.rowActivity);
+  EXPECT_EQ(full.rowDual, withBasis.rowDual);
+  EXPECT_EQ(full.reducedCost, withBasis.reducedCost);
+  EXPECT_DOUBLE_EQ(full.objective, withBasis.objective);
+  EXPECT_TRUE(full.colStatus.empty());
+  EXPECT_TRUE(full.rowStatus.empty());
+  s.rowStatus = {BasisStatus::basic};
+  try {
+    presolver.postsolve(s);
+    ADD_FAILURE() << "row statuses without column statuses accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "colStatus has 0 entries, expected the reduced LP's numCols = 2");
+  }
+}
+
 TEST_F(SmallRoundTrip, MalformedReducedSolutionIsRefused) {
   qz::Presolver presolver(withoutDualChecks());
   ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <zlib.h>
+
 #include "interrupt.hpp"
 
 namespace qzclp {
@@ -38,6 +40,22 @@ void releaseSlot(int slot) {
 }
 
 }  // namespace
+
+std::string gzipped(const std::string& text, const std::string& path) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw cannotWrite(path, "zlib cannot start");
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw cannotWrite(path, "zlib failed");
+  return out;
+}
 
 std::runtime_error cannotWrite(const std::string& path, const std::string& why) {
   return std::runtime_error(path + ": cannot write the file (" + why + ")");

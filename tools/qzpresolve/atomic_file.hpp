@@ -39,6 +39,10 @@ class AtomicFile {
 // Writes text to path through an AtomicFile.
 void writeFileAtomically(const std::string& path, const std::string& text);
 
+// text in the gzip format, as gzip and every reader with zlib read it; path
+// names the file in the error when zlib fails.
+std::string gzipped(const std::string& text, const std::string& path);
+
 // The error of a file that cannot be written: "PATH: cannot write the file
 // (WHY)".
 std::runtime_error cannotWrite(const std::string& path, const std::string& why);

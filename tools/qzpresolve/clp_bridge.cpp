@@ -25,7 +25,9 @@
 #include <stdexcept>
 
 #include "atomic_file.hpp"
+#include "coin_messages.hpp"
 #include "interrupt.hpp"
+#include "model_files.hpp"
 #include "mps_scan.hpp"
 
 namespace qzclp {
@@ -39,54 +41,6 @@ constexpr double kPrimalTolerance = 1e-7;
 // card as its fields.
 constexpr int kBadImage = 3002;
 
-// Keeps CoinMpsIO's messages instead of printing them: its warnings and
-// errors, the first few with their fields for a closer look.
-class CaptureHandler : public CoinMessageHandler {
- public:
-  struct Fault {
-    std::string text;  // without the "Coin3002W " prefix
-    int number;
-    int line;          // first integer field (the line of a bad card)
-    std::string card;  // first text field (the bad card itself)
-  };
-  static constexpr std::size_t kKept = 100;
-
-  CaptureHandler() { setLogLevel(0); }
-  int print() override {
-    const CoinOneMessage& message = currentMessage();
-    const char severity = message.severity();
-    if (severity != 'E' && severity != 'S' && severity != 'W') return 0;
-    ++count_;
-    if (faults_.size() < kKept) {
-      std::string text = messageBuffer();
-      const std::size_t space = text.find(' ');
-      if (text.rfind("Coin", 0) == 0 && space != std::string::npos) text.erase(0, space + 1);
-      while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-      faults_.push_back({text, message.externalNumber(), numberIntFields() > 0 ? intValue(0) : 0,
-                         numberStringFields() > 0 ? stringValue(0) : std::string()});
-    }
-    return 0;
-  }
-  // The file had a line inserted before line `from` of CoinMpsIO's count:
-  // the faults from there on get the file's line numbers.
-  void shiftLinesFrom(int from) {
-    for (Fault& f : faults_) {
-      if (f.line < from) continue;
-      const std::string was = "line " + std::to_string(f.line);
-      --f.line;
-      if (const std::size_t at = f.text.find(was); at != std::string::npos)
-        f.text.replace(at, was.size(), "line " + std::to_string(f.line));
-    }
-  }
-  // The first warning or error, empty when there was none.
-  std::string first() const { return faults_.empty() ? std::string() : faults_.front().text; }
-  int count() const { return count_; }
-  const std::vector<Fault>& faults() const { return faults_; }
-
- private:
-  int count_ = 0;
-  std::vector<Fault> faults_;
-};
 
 // The whitespace-separated words of a card.
 std::vector<std::string> words(const std::string& card) {
@@ -156,45 +110,6 @@ class TemporaryFile {
   std::string path_;
 };
 
-// text in the gzip format, as gzip and every MPS reader with zlib read it.
-std::string gzipped(const std::string& text, const std::string& path) {
-  z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw cannotWrite(path, "zlib cannot start");
-  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int rc = deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  if (rc != Z_STREAM_END) throw cannotWrite(path, "zlib failed");
-  return out;
-}
-
-// CoinUtils prints some of its complaints with printf, past its message
-// handler: while it reads, stdout goes to stderr, so that stdout holds only
-// what the tool says (one JSON object with --json).
-class StdoutToStderr {
- public:
-  StdoutToStderr() {
-    std::fflush(stdout);
-    saved_ = ::dup(1);
-    if (saved_ >= 0) ::dup2(2, 1);
-  }
-  ~StdoutToStderr() {
-    std::fflush(stdout);
-    if (saved_ < 0) return;
-    ::dup2(saved_, 1);
-    ::close(saved_);
-  }
-  StdoutToStderr(const StdoutToStderr&) = delete;
-  StdoutToStderr& operator=(const StdoutToStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 double fromCoin(double v, double infinity) {
   if (v >= infinity) return kInf;
@@ -420,7 +335,7 @@ MpsModel readMps(const std::string& path) {
   MpsScan scan;
   int rc = 0;
   try {
-    const StdoutToStderr keepStdoutClean;
+    const StdoutRedirect keepStdoutClean(true);
     rc = io.readScanned(path, scan);
   } catch (const CoinError& e) {
     throw std::runtime_error(path + ": cannot read the file (" + e.message() + ")");
@@ -500,24 +415,15 @@ MpsModel readMps(const std::string& path) {
 void writeMps(const std::string& path, const qz::LP& model, const std::string& name,
               const std::vector<std::string>& rowNames, const std::vector<std::string>& modelColNames,
               const MpsWriteOptions& options) {
-  // The constant as the cost of a column fixed at 1, appended behind the others.
-  const bool constantColumn = !options.constantColumn.empty() && model.objOffset != 0.0;
-  qz::LP withConstant;
-  std::vector<std::string> namesWithConstant;
-  if (constantColumn) {
-    withConstant = model;
-    withConstant.numCols += 1;
-    withConstant.colStart.push_back(withConstant.colStart.back());
-    withConstant.cost.push_back(model.objOffset);
-    withConstant.colLower.push_back(1.0);
-    withConstant.colUpper.push_back(1.0);
-    if (!withConstant.integer.empty()) withConstant.integer.push_back(0);
-    withConstant.objOffset = 0.0;
-    namesWithConstant = modelColNames;
-    namesWithConstant.push_back(options.constantColumn);
+  const ConstantColumn moved = withConstantColumn(model, modelColNames, options.constantColumn);
+  const qz::LP& lp = moved.lp;
+  const std::vector<std::string>& colNames = moved.colNames;
+  // Names without blanks: free MPS with every number in its shortest form.
+  // Otherwise CoinMpsIO's fixed columns, with 17 digits.
+  if (blankFreeNames(rowNames) && blankFreeNames(colNames) && blankFreeNames({name})) {
+    writeTextFile(path, freeMpsText(lp, name, rowNames, colNames, options.objsenseSection));
+    return;
   }
-  const qz::LP& lp = constantColumn ? withConstant : model;
-  const std::vector<std::string>& colNames = constantColumn ? namesWithConstant : modelColNames;
   const int n = lp.numCols, m = lp.numRows;
   std::vector<int> lengths(n);
   for (int j = 0; j < n; ++j) lengths[j] = lp.colStart[j + 1] - lp.colStart[j];
@@ -697,22 +603,27 @@ std::string Verification::summary() const {
   };
   return figure("primal", primalInfeasibility, primalWhere) + ", " +
          figure("activity", activityError, "") + ", " +
-         figure("d=c-A'y", dualResidual, dualWhere) + ", " +
-         figure("dual signs", dualSignViolation, signWhere) + ", " +
+         (dualsChecked ? figure("d=c-A'y", dualResidual, dualWhere) + ", " +
+                             figure("dual signs", dualSignViolation, signWhere)
+                       : std::string("duals not known")) +
+         ", " +
          (basisChecked ? "basic " + std::to_string(basicCount) + "/" + std::to_string(expectedBasic)
                        : std::string("basis not known"));
 }
 
 Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
                     const std::vector<std::string>* rowNames,
-                    const std::vector<std::string>* colNames, bool checkBasis) {
+                    const std::vector<std::string>* colNames, bool checkBasis,
+                    bool checkDuals) {
   const int n = lp.numCols, m = lp.numRows;
   Verification v;
   v.expectedBasic = m;
   v.basisChecked = checkBasis;
+  v.dualsChecked = checkDuals;
   if (static_cast<int>(s.x.size()) != n || static_cast<int>(s.rowActivity.size()) != m ||
       static_cast<int>(s.rowDual.size()) != m || static_cast<int>(s.reducedCost.size()) != n ||
-      static_cast<int>(s.colStatus.size()) != n || static_cast<int>(s.rowStatus.size()) != m)
+      (checkBasis && (static_cast<int>(s.colStatus.size()) != n ||
+                      static_cast<int>(s.rowStatus.size()) != m)))
     throw std::invalid_argument("the solution's sizes do not match the LP");
 
   // Violation of the bounds [lower, upper] by value, relative to the bound.
@@ -785,6 +696,12 @@ Verification verify(const qz::LP& lp, const qz::Solution& s, double tol,
     track(signViolation(activity[i], lp.rowLower[i], lp.rowUpper[i], s.rowDual[i], basic, true),
           v.valueSignViolation, v.valueSignWhere, item);
     if (basic) ++v.basicCount;
+  }
+  if (!checkDuals) {
+    v.dualResidual = v.dualSignViolation = v.valueSignViolation = 0.0;
+    v.dualWhere.clear();
+    v.signWhere.clear();
+    v.valueSignWhere.clear();
   }
   return v;
 }

@@ -138,6 +138,7 @@ struct Verification {
   int basicCount = 0;
   int expectedBasic = 0;  // numRows
   bool basisChecked = true;
+  bool dualsChecked = true;
   // Where each largest violation is ("row 12 (R0012)"), empty when it is 0.
   std::string primalWhere, activityWhere, dualWhere, signWhere, valueSignWhere;
   bool passed(double tol) const;
@@ -150,9 +151,12 @@ struct Verification {
 // as nonbasic for the dual signs, the dual of an item between its bounds
 // counts times its distance to the bound of the dual's sign (at most 1: the
 // complementarity of a solution that is no vertex, such as an interior-point
-// one), and the basis size is not checked.
+// one), and the basis size is not checked; the statuses may then be empty.
+// Without checkDuals (a solution of primal values only) the duals and reduced
+// costs are not looked at.
 Verification verify(const qz::LP& lp, const qz::Solution& solution, double tol,
                     const std::vector<std::string>* rowNames = nullptr,
-                    const std::vector<std::string>* colNames = nullptr, bool checkBasis = true);
+                    const std::vector<std::string>* colNames = nullptr, bool checkBasis = true,
+                    bool checkDuals = true);
 
 }  // namespace qzclp

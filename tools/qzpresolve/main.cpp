@@ -5,6 +5,7 @@
 //   qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [--state STATE] [options]
 //   qzpresolve postsolve --state STATE --solution REDUCED.sol [-o FULL.sol] [MODEL] [options]
 //   qzpresolve stats MODEL.mps[.gz] [options]
+//   qzpresolve check MODEL.mps[.gz] --solution FILE [--basis FILE] [options]
 //   qzpresolve --version | --help | COMMAND --help
 //
 // solve prints the full solution after the check, as two tables in the
@@ -42,8 +43,10 @@
 #include <utility>
 #include <vector>
 
+#include "check_command.hpp"
 #include "clp_bridge.hpp"
 #include "interrupt.hpp"
+#include "model_files.hpp"
 #include "model_stats.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
@@ -60,8 +63,11 @@ const char* const kSynopsis =
     "       qzpresolve postsolve --state STATE --solution REDUCED.sol [-o FULL.sol] [MODEL]\n"
     "                            [options]\n"
     "       qzpresolve stats MODEL.mps[.gz] [options]\n"
+    "       qzpresolve check MODEL.mps[.gz] --solution FILE [--basis FILE] [options]\n"
     "       qzpresolve --version\n"
     "       qzpresolve [COMMAND] --help\n"
+    "\n"
+    "MODEL is an MPS file, or a CPLEX LP file when its name ends in .lp or .lp.gz.\n"
     "\n"
     "commands:\n"
     "  solve             presolve, solve the reduced model with CLP, postsolve, and\n"
@@ -71,7 +77,9 @@ const char* const kSynopsis =
     "  postsolve         map another solver's solution of the reduced model back to\n"
     "                    the model and check it there\n"
     "  stats             sizes, bound types, nonzeros per row and column, and the\n"
-    "                    ranges of the magnitudes of a model\n";
+    "                    ranges of the magnitudes of a model\n"
+    "  check             check a solution file (GLPK, HiGHS or qzpresolve) against\n"
+    "                    a model\n";
 
 const char* const kSolveSynopsis =
     "usage: qzpresolve solve MODEL.mps[.gz] [options]\n"
@@ -83,8 +91,9 @@ const char* const kSolveSynopsis =
 const char* const kPresolveSynopsis =
     "usage: qzpresolve presolve MODEL.mps[.gz] -o REDUCED.mps[.gz] [--state STATE] [options]\n"
     "\n"
-    "Presolves the model and writes the reduced model as MPS (gzipped when the name\n"
-    "ends in .gz), in the model's names and objective sense. A non-zero objective\n"
+    "Presolves the model and writes the reduced model as MPS, or as an LP file when\n"
+    "the name ends in .lp (gzipped when it ends in .gz), in the model's names and\n"
+    "objective sense. A non-zero objective\n"
     "constant is the cost of an extra column fixed at 1 (QZ_OBJ_CONSTANT), which\n"
     "every MPS reader takes alike. With --state, the state file holds everything\n"
     "postsolve needs; it is written to a temporary file and renamed.\n";
@@ -94,10 +103,20 @@ const char* const kPostsolveSynopsis =
     "                            [options]\n"
     "\n"
     "Reads a solution of the reduced model that presolve --state wrote (GLPK's\n"
-    "glpsol -w format, items by position, or the qzpresolve text format, items by\n"
-    "name), maps it back to the model and checks it there. Without a basis in the\n"
-    "file the values and duals are mapped and checked, and the basis is said to be\n"
-    "unknown. With MODEL, the state must be of that model.\n";
+    "glpsol -w format, items by position; HiGHS's solution file of style 0 or 4,\n"
+    "with --basis its basis file; or the qzpresolve text format, items by name),\n"
+    "maps it back to the model and checks it there. Without a basis in the file\n"
+    "the values and duals are mapped and checked, and the basis is said to be\n"
+    "unknown; without duals (HiGHS's style 4) the values alone. With MODEL, the\n"
+    "state must be of that model.\n";
+
+const char* const kCheckSynopsis =
+    "usage: qzpresolve check MODEL.mps[.gz] --solution FILE [--basis FILE] [options]\n"
+    "\n"
+    "Checks a solution file of the model itself (GLPK's glpsol -w, HiGHS's style 0\n"
+    "or 4 with its basis file, or the qzpresolve text format) as solve checks its\n"
+    "own: bounds, row activities, d = c - A'y, dual signs, basis size, and the\n"
+    "objective the file states.\n";
 
 const char* const kStatsSynopsis =
     "usage: qzpresolve stats MODEL.mps[.gz] [options]\n"
@@ -132,7 +151,7 @@ const char* const kSolveOptions =
     "                    for models of at most 100 columns and 100 rows)\n"
     "  --no-solution     do not print the solution\n"
     "  --write-solution FILE  write the full solution to FILE\n"
-    "  --format F        the format of that file: text (default) or glpk\n"
+    "  --format F        the format of that file: text (default), glpk or highs\n"
     "  --progress S      CLP's progress on stderr every S seconds (default 5; 0:\n"
     "                    every iteration), unless --quiet\n";
 
@@ -145,9 +164,18 @@ const char* const kPresolveOptions =
 const char* const kPostsolveOptions =
     "  --state FILE      the state file presolve wrote\n"
     "  --solution FILE   the solution of the reduced model\n"
-    "  --format F        its format, glpk or text (default: by its first line)\n"
+    "  --basis FILE      a HiGHS basis file of it (HiGHS_basis_file v2)\n"
+    "  --format F        its format, glpk, highs or text (default: by its first\n"
+    "                    line)\n"
     "  -o FILE           write the full solution to FILE\n"
-    "  --output-format F the format of that file (default: as the solution's)\n";
+    "  --output-format F the format of that file: glpk, highs (style 0, with the\n"
+    "                    basis) or text (default: as the solution's)\n";
+
+const char* const kCheckOptions =
+    "  --solution FILE   the solution file\n"
+    "  --basis FILE      a HiGHS basis file (HiGHS_basis_file v2)\n"
+    "  --format F        the solution's format, glpk, highs or text (default: by\n"
+    "                    its first line)\n";
 
 // The exit code of a model whose objective is unbounded.
 constexpr int kExitUnbounded = 3;
@@ -172,6 +200,7 @@ const char* commandSynopsis(const std::string& command) {
   if (command == "presolve") return kPresolveSynopsis;
   if (command == "postsolve") return kPostsolveSynopsis;
   if (command == "stats") return kStatsSynopsis;
+  if (command == "check") return kCheckSynopsis;
   return nullptr;
 }
 
@@ -182,6 +211,7 @@ void printHelp(std::FILE* to, const std::string& command) {
     const char* own = command == "solve"       ? kSolveOptions
                       : command == "presolve"  ? kPresolveOptions
                       : command == "postsolve" ? kPostsolveOptions
+                      : command == "check"     ? kCheckOptions
                                                : "";
     std::fprintf(to, "%s\noptions:\n%s%s%s%s\n%s", synopsis, own, kCommonOptions, kHelpOption,
                  command == "postsolve"
@@ -191,9 +221,9 @@ void printHelp(std::FILE* to, const std::string& command) {
                  kExitStatus);
   } else {
     std::fprintf(to, "%s\noptions of every command:\n%s%s\noptions of solve:\n%s\n"
-                 "options of presolve:\n%s\noptions of postsolve:\n%s\n%s",
+                 "options of presolve:\n%s\noptions of postsolve:\n%s\noptions of check:\n%s\n%s",
                  kSynopsis, kCommonOptions, kHelpOption, kSolveOptions, kPresolveOptions,
-                 kPostsolveOptions, kExitStatus);
+                 kPostsolveOptions, kCheckOptions, kExitStatus);
   }
 }
 
@@ -218,7 +248,7 @@ struct UsageError : std::runtime_error {
 };
 
 struct Args {
-  std::string command, model, output, state, solution, writeSolution;
+  std::string command, model, output, state, solution, basis, writeSolution;
   qz::Options options;
   bool quiet = false;
   bool strict = false;
@@ -245,7 +275,7 @@ int parseInt(const std::string& flag, const std::string& text) {
 
 qzclp::SolutionFormat parseFormat(const std::string& flag, const std::string& text) {
   const auto format = qzclp::parseSolutionFormat(text);
-  if (!format) throw UsageError(flag + ": '" + text + "' is neither glpk nor text");
+  if (!format) throw UsageError(flag + ": '" + text + "' is not glpk, highs or text");
   return *format;
 }
 
@@ -282,6 +312,8 @@ Args parseArgs(int argc, char** argv) {
   a.command = argv[1];
   if (!isCommand(a.command)) throw UsageError("unknown command '" + a.command + "'");
   const bool postsolve = a.command == "postsolve";
+  // The commands that read a solution file.
+  const bool readsSolution = postsolve || a.command == "check";
   auto only = [&](const std::string& arg, std::initializer_list<const char*> commands) {
     for (const char* c : commands)
       if (a.command == c) return;
@@ -358,8 +390,11 @@ Args parseArgs(int argc, char** argv) {
       a.sense = arg == "--max" ? qz::Sense::maximise : qz::Sense::minimise;
     } else if (arg == "--strict") {
       a.strict = true;
-    } else if (arg == "--solution" && postsolve) {
+    } else if (arg == "--solution" && readsSolution) {
       a.solution = value();
+    } else if (arg == "--basis") {
+      only(arg, {"postsolve", "check"});
+      a.basis = value();
     } else if (arg == "--solution" || arg == "--no-solution") {
       only(arg, {"solve"});
       once("--solution/--no-solution", arg, "");
@@ -368,7 +403,7 @@ Args parseArgs(int argc, char** argv) {
       only(arg, {"solve"});
       a.writeSolution = value();
     } else if (arg == "--format") {
-      only(arg, {"solve", "postsolve"});
+      only(arg, {"solve", "postsolve", "check"});
       a.format = parseFormat(arg, value());
     } else if (arg == "--output-format") {
       only(arg, {"postsolve"});
@@ -393,7 +428,8 @@ Args parseArgs(int argc, char** argv) {
   if (a.model.empty() && !postsolve) throw UsageError("no model given");
   if (a.command == "presolve" && a.output.empty()) throw UsageError("presolve needs -o FILE");
   if (postsolve && a.state.empty()) throw UsageError("postsolve needs --state FILE");
-  if (postsolve && a.solution.empty()) throw UsageError("postsolve needs --solution FILE");
+  if (readsSolution && a.solution.empty())
+    throw UsageError(a.command + " needs --solution FILE");
   if (postsolve && !presolveOption.empty())
     throw UsageError(presolveOption + ": postsolve takes the sense and the options of presolve "
                      "from the state file");
@@ -611,7 +647,7 @@ qz::Options withLog(const Args& a) {
 // Reads the model with the sense of --max/--min, and takes the LP relaxation
 // of a model with integer columns (presolve would round their bounds).
 qzclp::MpsModel readModel(const Args& a, Report& report, Clock& clock) {
-  qzclp::MpsModel model = qzclp::readMps(a.model);
+  qzclp::MpsModel model = qzclp::readModelFile(a.model);
   report.time("read", clock.lap());
   qzclp::stopIfInterrupted();
   if (a.sense) model.lp.sense = *a.sense;
@@ -728,7 +764,8 @@ Json checksJson(const qzclp::Verification& v, bool passed, double tolerance) {
               {"activity_error", v.activityError},
               {"dual_residual", v.dualResidual},
               {"dual_sign_violation", v.dualSignViolation},
-              {"basis_known", v.basisChecked}};
+              {"basis_known", v.basisChecked},
+              {"duals_known", v.dualsChecked}};
   if (v.basisChecked) {
     checks["basic"] = v.basicCount;
     checks["expected_basic"] = v.expectedBasic;
@@ -739,9 +776,9 @@ Json checksJson(const qzclp::Verification& v, bool passed, double tolerance) {
 // Checks a full solution against the model and says so; true when it passed.
 bool check(const qz::LP& lp, const std::vector<std::string>& rowNames,
            const std::vector<std::string>& colNames, const qz::Solution& full, bool basisKnown,
-           double tolerance, Report& report, Clock& clock) {
+           double tolerance, Report& report, Clock& clock, bool dualsKnown = true) {
   const qzclp::Verification v =
-      qzclp::verify(lp, full, tolerance, &rowNames, &colNames, basisKnown);
+      qzclp::verify(lp, full, tolerance, &rowNames, &colNames, basisKnown, dualsKnown);
   report.time("verify", clock.lap());
   const bool ok = v.passed(tolerance);
   report.say("verify", std::string(ok ? "ok" : "FAILED") + ": " + v.summary());
@@ -752,10 +789,12 @@ bool check(const qz::LP& lp, const std::vector<std::string>& rowNames,
 // A full solution as a solution file's items: "optimal" when it passed the
 // check, else "unverified" (GLPK's format: status undefined), so that no
 // reader takes a solution that failed the check for a good one.
-qzclp::SolutionData solutionData(const qz::Solution& full, bool basisKnown, bool verified) {
+qzclp::SolutionData solutionData(const qz::Solution& full, bool basisKnown, bool verified,
+                                 bool dualsKnown) {
   qzclp::SolutionData d;
   d.status = verified ? "optimal" : "unverified";
   d.basisKnown = basisKnown;
+  d.dualsKnown = dualsKnown;
   d.objective = full.objective;
   d.colValue = full.x;
   d.colDual = full.reducedCost;
@@ -837,8 +876,8 @@ int runStats(const Args& a, Report& report) {
 // solution that failed the check is also said on stderr.
 void writeFullSolution(const std::string& path, const qzclp::SolutionLayout& layout,
                        const qz::Solution& full, bool basisKnown, bool verified,
-                       qzclp::SolutionFormat format, Report& report) {
-  const qzclp::SolutionData data = solutionData(full, basisKnown, verified);
+                       qzclp::SolutionFormat format, Report& report, bool dualsKnown = true) {
+  const qzclp::SolutionData data = solutionData(full, basisKnown, verified, dualsKnown);
   qzclp::writeSolution(path, layout, data, format);
   report.say("written", path + (verified ? "" : " (status unverified: the check failed)"));
   report["files"] = Json{{"solution", path}, {"solution_status", data.status}};
@@ -875,7 +914,7 @@ int runPresolveOrSolve(const Args& a, Report& report) {
     qzclp::MpsWriteOptions write;
     write.constantColumn = constantColumnName(model.colNames);
     write.objsenseSection = a.objsense;
-    qzclp::writeMps(a.output, reduced, model.name, rowNames, colNames, write);
+    qzclp::writeModelFile(a.output, reduced, model.name, rowNames, colNames, write);
     report.say("written", a.output);
     Json files{{"reduced", a.output}};
     if (reduced.objOffset != 0.0) {
@@ -890,6 +929,7 @@ int runPresolveOrSolve(const Args& a, Report& report) {
       state.modelName = model.name;
       state.constantColumn = write.constantColumn;
       state.objsenseSection = a.objsense;
+      state.rangeColumns = qzclp::isLpFile(a.output);
       state.rowNames = model.rowNames;
       state.colNames = model.colNames;
       state.presolver = presolver.saveState();
@@ -1017,6 +1057,48 @@ std::string differenceTo(const qzclp::MpsModel& model, const qz::LP& original,
   return "";
 }
 
+// What a solution file read says of itself; an exit code when it is no
+// optimum (infeasible 1, unbounded 3), nothing to say otherwise.
+std::optional<int> solutionVerdict(const Args& a, const qzclp::SolutionData& in, Report& report) {
+  const bool optimal = in.status == "optimal";
+  report.say("solution", a.solution + ": " + in.status +
+                             (!optimal || in.dualsKnown ? "" : ", primal values only") +
+                             (!optimal || in.basisKnown ? "" : ", the basis is not known"));
+  if (!optimal) {
+    report["status"] = in.status;
+    report["objective"] = nullptr;
+    report.finish();
+    return in.status == "unbounded" ? kExitUnbounded : 1;
+  }
+  report["basis_known"] = in.basisKnown;
+  report["duals_known"] = in.dualsKnown;
+  if (!in.basisKnown) report.say("basis", "not known: the solution has no basis");
+  if (!in.dualsKnown) report.say("duals", "not known: the solution has primal values only");
+  return std::nullopt;
+}
+
+// A solution file of the model itself, checked as solve checks its own.
+int runCheck(const Args& a, Report& report) {
+  Clock clock;
+  const qzclp::MpsModel model = readModel(a, report, clock);
+  const qzclp::SolutionLayout layout{model.name, &model.lp, model.rowNames, model.colNames, ""};
+  const qzclp::SolutionData in = qzclp::readSolutionFiles(a.solution, a.basis, layout, a.format);
+  report.time("read_solution", clock.lap());
+  if (const std::optional<int> code = solutionVerdict(a, in, report)) return *code;
+  const qz::Solution full = qzclp::asFullSolution(model.lp, in);
+  const bool agrees = qzclp::objectiveAgrees(in, full.objective, a.tolerance);
+  report.say("objective", scientific(full.objective) +
+                              (agrees ? "" : ", the file says " + scientific(*in.objective)));
+  report["objective"] = full.objective;
+  const bool ok = check(model.lp, model.rowNames, model.colNames, full, in.basisKnown,
+                        a.tolerance, report, clock, in.dualsKnown) &&
+                  agrees;
+  report["checks"]["objective_agrees"] = agrees;
+  report["status"] = ok ? "optimal" : "unverified";
+  report.finish();
+  return ok ? 0 : 1;
+}
+
 int runPostsolve(const Args& a, Report& report) {
   Clock clock;
   const qzclp::ToolState state = qzclp::readStateFile(a.state);
@@ -1043,7 +1125,7 @@ int runPostsolve(const Args& a, Report& report) {
   report["original"] = sizesJson(original);
   report["reduced"] = sizesJson(reduced);
   if (!a.model.empty()) {
-    const qzclp::MpsModel model = qzclp::readMps(a.model);
+    const qzclp::MpsModel model = qzclp::readModelFile(a.model);
     const std::string difference = differenceTo(model, original, state);
     if (!difference.empty())
       throw std::runtime_error(a.state + ": not the state of " + a.model + " (" + difference +
@@ -1054,43 +1136,40 @@ int runPostsolve(const Args& a, Report& report) {
   qzclp::SolutionLayout layout{state.modelName, &reduced, {}, {}, state.constantColumn};
   for (int i : presolver.originalRows()) layout.rowNames.push_back(state.rowNames[i]);
   for (int j : presolver.originalCols()) layout.colNames.push_back(state.colNames[j]);
-  const qzclp::SolutionData in = qzclp::readSolution(a.solution, layout, a.format);
-  report.time("read_solution", clock.lap());
-  report.say("solution", a.solution + ": " + in.status +
-                             (in.basisKnown ? "" : ", the basis is not known"));
-  if (in.status != "optimal") {
-    report["status"] = in.status;
-    report["objective"] = nullptr;
-    report.finish();
-    return in.status == "unbounded" ? kExitUnbounded : 1;
+  // A reduced model written as LP has columns of its own for its ranged rows.
+  const qzclp::RangeColumns ranged =
+      qzclp::withRangeColumns(reduced, layout.rowNames, layout.colNames);
+  if (state.rangeColumns) {
+    layout.lp = &ranged.lp;
+    layout.colNames = ranged.colNames;
   }
+  qzclp::SolutionData in = qzclp::readSolutionFiles(a.solution, a.basis, layout, a.format);
+  if (state.rangeColumns) in = qzclp::foldRangeColumns(in, ranged, reduced.numCols);
+  report.time("read_solution", clock.lap());
+  if (const std::optional<int> code = solutionVerdict(a, in, report)) return *code;
   qz::ReducedSolution rs;
   rs.x = in.colValue;
   rs.reducedCost = in.colDual;
   rs.rowDual = in.rowDual;
-  rs.colStatus = in.colStatus;
-  rs.rowStatus = in.rowStatus;
-  if (!in.basisKnown) {
-    // Any consistent basis will do for the mapping: the rows' slacks.
-    std::fill(rs.colStatus.begin(), rs.colStatus.end(), qz::BasisStatus::atLower);
-    std::fill(rs.rowStatus.begin(), rs.rowStatus.end(), qz::BasisStatus::basic);
+  if (in.basisKnown) {
+    rs.colStatus = in.colStatus;
+    rs.rowStatus = in.rowStatus;
   }
   qzclp::stopIfInterrupted();
   const qz::Solution full = presolver.postsolve(rs);
   report.time("postsolve", clock.lap());
   report.say("objective", scientific(full.objective));
   report["objective"] = full.objective;
-  report["basis_known"] = in.basisKnown;
-  if (!in.basisKnown) report.say("basis", "not known: the solution has no basis");
   const bool ok = check(original, state.rowNames, state.colNames, full, in.basisKnown,
-                        a.tolerance, report, clock);
+                        a.tolerance, report, clock, in.dualsKnown);
   report["status"] = ok ? "optimal" : "unverified";
   if (!a.output.empty()) {
     const qzclp::SolutionFormat format =
         a.outputFormat.value_or(a.format.value_or(in.format));
     qzclp::SolutionLayout fullLayout{state.modelName, &original, state.rowNames, state.colNames,
                                      ""};
-    writeFullSolution(a.output, fullLayout, full, in.basisKnown, ok, format, report);
+    writeFullSolution(a.output, fullLayout, full, in.basisKnown, ok, format, report,
+                      in.dualsKnown);
   }
   report.finish();
   return ok ? 0 : 1;
@@ -1144,6 +1223,7 @@ int main(int argc, char** argv) {
     try {
       if (args.command == "stats") return runStats(args, report);
       if (args.command == "postsolve") return runPostsolve(args, report);
+      if (args.command == "check") return runCheck(args, report);
       return runPresolveOrSolve(args, report);
     } catch (const qzclp::Interrupted& e) {
       // What was done is said; no output file was renamed into place.

@@ -13,6 +13,8 @@
 #include <unordered_map>
 
 #include "atomic_file.hpp"
+#include "highs_files.hpp"
+#include "text_lines.hpp"
 
 namespace qzclp {
 namespace {
@@ -20,67 +22,9 @@ namespace {
 constexpr const char* kTextMagic = "qzpresolve solution";
 constexpr int kTextVersion = 1;
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
-  return out;
-}
-
-std::string number(double v) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", v == 0.0 ? 0.0 : v);  // no "-0"
-  return text;
-}
+std::string number(double v) { return shortestNumber(v); }
 
 bool isFree(double lower, double upper) { return std::isinf(lower) && std::isinf(upper); }
-
-// A reader of one file that says where every fault is.
-class Lines {
- public:
-  explicit Lines(const std::string& path) : path_(path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw std::runtime_error(path + ": no such file");
-    if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(path + ": not a file");
-    in_.open(path);
-    if (!in_) throw std::runtime_error(path + ": cannot open the file (" + std::strerror(errno) + ")");
-  }
-  // The next line without its terminator; false at the end of the file.
-  bool next(std::string& line) {
-    if (!std::getline(in_, line)) return false;
-    ++number_;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-  }
-  [[noreturn]] void fail(const std::string& what) const {
-    throw std::runtime_error(path_ + ": line " + std::to_string(number_) + ": " + what);
-  }
-  [[noreturn]] void failFile(const std::string& what) const {
-    throw std::runtime_error(path_ + ": " + what);
-  }
-  double real(const std::string& word, const char* what) const {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(word.c_str(), &end);
-    if (word.empty() || *end != '\0' || !std::isfinite(v))
-      fail(std::string(what) + " '" + word + "' is not a finite number");
-    return v;
-  }
-  long integer(const std::string& word, const char* what) const {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0' || errno == ERANGE || v < 0 || v > 2147483647L)
-      fail(std::string(what) + " '" + word + "' is not a count");
-    return v;
-  }
-
- private:
-  std::string path_;
-  std::ifstream in_;
-  int number_ = 0;
-};
 
 void sizeFor(SolutionData& s, int m, int n) {
   s.colValue.assign(n, 0.0);
@@ -126,12 +70,8 @@ SolutionData readGlpk(Lines& file, const SolutionLayout& layout) {
     if (ended) file.fail("text after the end line 'e o f'");
     const std::string& tag = w[0];
     if (tag == "c") {
-      // The comments glpsol writes name the problem and its sense: a file of
-      // another model, or of the other sense, is refused.
-      if (w.size() >= 3 && w[1] == "Problem:" && !layout.modelName.empty() &&
-          w[2] != layout.modelName)
-        file.fail("the solution is of the problem '" + w[2] + "', not of '" + layout.modelName +
-                  "'");
+      // The comments name the problem (often the file's name: a comment
+      // only) and its sense: a file of the other sense is refused.
       if (w.size() >= 3 && w[1] == "Objective:") {
         const std::string& last = w.back();
         const bool max = last == "(MAXimum)", min = last == "(MINimum)";
@@ -312,10 +252,8 @@ SolutionData readText(Lines& file, const SolutionLayout& layout, const std::stri
     if (key == "model" || key == "status" || key == "objective" || key == "basis") {
       if (w.size() < 2) file.fail("'" + key + "' without its value");
       if (key == "model") {
+        // The model's name is a comment: the items' names decide.
         if (w.size() != 2) file.fail("a model name is one word");
-        if (!layout.modelName.empty() && w[1] != layout.modelName)
-          file.fail("the solution is of the model '" + w[1] + "', not of '" + layout.modelName +
-                    "'");
       } else if (key == "status") {
         s.status = line.substr(line.find("status") + 6);
         s.status = s.status.substr(s.status.find_first_not_of(" \t"));
@@ -405,11 +343,17 @@ SolutionData readText(Lines& file, const SolutionLayout& layout, const std::stri
 std::optional<SolutionFormat> parseSolutionFormat(const std::string& word) {
   if (word == "glpk") return SolutionFormat::glpk;
   if (word == "text") return SolutionFormat::text;
+  if (word == "highs") return SolutionFormat::highs;
   return std::nullopt;
 }
 
 const char* toString(SolutionFormat format) {
-  return format == SolutionFormat::glpk ? "glpk" : "text";
+  switch (format) {
+    case SolutionFormat::glpk: return "glpk";
+    case SolutionFormat::text: return "text";
+    case SolutionFormat::highs: return "highs";
+  }
+  return "?";
 }
 
 SolutionData readSolution(const std::string& path, const SolutionLayout& layout,
@@ -420,10 +364,15 @@ SolutionData readSolution(const std::string& path, const SolutionLayout& layout,
   const std::vector<std::string> head = words(first);
   const bool text = first.rfind(kTextMagic, 0) == 0;
   const bool glpk = !head.empty() && (head[0] == "c" || head[0] == "s");
+  const bool highs = isHighsSolutionStart(first);
   if (!format) {
-    if (!text && !glpk)
-      file.fail("neither a GLPK solution (glpsol -w) nor a qzpresolve solution");
-    format = text ? SolutionFormat::text : SolutionFormat::glpk;
+    if (!text && !glpk && !highs)
+      file.fail("neither a GLPK solution (glpsol -w), a HiGHS solution nor a qzpresolve solution");
+    format = text ? SolutionFormat::text : highs ? SolutionFormat::highs : SolutionFormat::glpk;
+  }
+  if (*format == SolutionFormat::highs) {
+    if (!highs) file.fail("not a HiGHS solution (its first line is 'Model status')");
+    return readHighsSolution(path, layout);
   }
   if (*format == SolutionFormat::text) {
     if (!text) file.fail("not a qzpresolve solution (its first line is 'qzpresolve solution 1')");
@@ -445,6 +394,10 @@ void writeSolution(const std::string& path, const SolutionLayout& layout,
   const qz::LP& lp = *layout.lp;
   const int n = lp.numCols, m = lp.numRows;
   std::string out;
+  if (format == SolutionFormat::highs) {
+    writeFileAtomically(path, highsSolutionText(layout, s));
+    return;
+  }
   if (format == SolutionFormat::text) {
     auto name = [](const std::string& kind, const std::string& text) {
       if (text.empty() || text.find_first_of(" \t\r\n") != std::string::npos)

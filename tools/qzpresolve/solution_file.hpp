@@ -15,7 +15,7 @@
 // STATUS is basic, lower, upper or superbasic (nonbasic at its lower bound,
 // its upper bound, or between them or free), or "-" when the basis is not
 // known. Every column and row of the model has exactly one line. Numbers are
-// written with 17 significant digits, so that they read back exactly.
+// written in the shortest form that reads back to the same double.
 //
 // GLPK's format: glpsol -w writes a basic solution ("s bas", with the basis),
 // an interior-point one ("s ipt", values and duals only) or a MIP one
@@ -23,6 +23,12 @@
 // the MPS file without the free ones (glpsol drops every free row, the
 // objective among them), in the file's order, and its columns those of the
 // file.
+//
+// HiGHS's solution files (styles 0 and 4) and basis files: highs_files.hpp.
+//
+// The name of the problem a solution's header gives (GLPK's "c Problem:", the
+// text format's "model") is a comment: solvers put the file's name there.
+// Sizes and names decide whether a solution belongs to a model.
 #pragma once
 
 #include <optional>
@@ -33,9 +39,9 @@
 
 namespace qzclp {
 
-enum class SolutionFormat { glpk, text };
+enum class SolutionFormat { glpk, text, highs };
 
-// "glpk" or "text"; nullopt for any other word.
+// "glpk", "text" or "highs"; nullopt for any other word.
 std::optional<SolutionFormat> parseSolutionFormat(const std::string& word);
 const char* toString(SolutionFormat format);
 
@@ -58,6 +64,9 @@ struct SolutionData {
   // "optimal", "infeasible", "unbounded", or what else the file says.
   std::string status = "optimal";
   bool basisKnown = true;
+  // False for a file of primal values only (HiGHS's style 4): the duals and
+  // reduced costs are zeros then and are not checked.
+  bool dualsKnown = true;
   std::optional<double> objective;
   std::vector<double> colValue, colDual, rowValue, rowDual;
   std::vector<qz::BasisStatus> colStatus, rowStatus;
@@ -68,13 +77,13 @@ struct SolutionData {
 // one line naming the file, the line and the fault: an unknown name (the
 // first one met), a missing or repeated item, counts that do not fit the
 // model, a malformed number or status, a MIP solution, a file of another
-// model or sense.
+// sense.
 SolutionData readSolution(const std::string& path, const SolutionLayout& layout,
                           std::optional<SolutionFormat> format);
 
 // Writes a solution of the model layout describes, atomically (a temporary
 // file in the same folder, renamed). For GLPK's format, a solution without
-// a basis is written as an interior-point one. Throws std::runtime_error when
+// a basis is written as an interior-point one; HiGHS's as style 0. Throws std::runtime_error when
 // the file cannot be written, or a name cannot be written in the text format.
 void writeSolution(const std::string& path, const SolutionLayout& layout,
                    const SolutionData& solution, SolutionFormat format);

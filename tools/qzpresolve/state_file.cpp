@@ -1,5 +1,7 @@
 #include "state_file.hpp"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +16,12 @@ namespace qzclp {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'Z', 'P', 'S', 'T', 'A', 'T', 'E'};
-constexpr std::uint32_t kVersion = 1;
+// Version 2 deflates the payload; version 1 (stored as it is) is still read.
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kStoredVersion = 1;
 constexpr std::size_t kHeader = 8 + 4 + 8;
+// Deflate makes no more than about 1032 bytes of one.
+constexpr std::uint64_t kMostInflation = 1032;
 constexpr std::size_t kChecksum = 8;
 
 std::uint64_t fnv1a(const std::string& data, std::size_t size) {
@@ -78,13 +84,27 @@ class Reader {
   std::size_t at_, end_;
 };
 
+// The payload deflated at zlib's fastest level: the records are mostly
+// small integers and repeated bounds, which the fastest level takes to a
+// quarter in a second per 160 MB.
+std::string deflated(const std::string& path, const std::string& payload) {
+  uLongf size = compressBound(payload.size());
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(payload.data()), payload.size(),
+                Z_BEST_SPEED) != Z_OK)
+    throw std::runtime_error(path + ": cannot write the file (zlib failed)");
+  out.resize(size);
+  return out;
+}
+
 }  // namespace
 
 void writeStateFile(const std::string& path, const ToolState& s) {
   std::string payload;
   putString(payload, s.modelName);
   putString(payload, s.constantColumn);
-  payload.push_back(static_cast<char>(s.objsenseSection ? 1 : 0));
+  payload.push_back(static_cast<char>((s.objsenseSection ? 1 : 0) | (s.rangeColumns ? 2 : 0)));
   put(payload, s.rowNames.size(), 4);
   for (const std::string& name : s.rowNames) putString(payload, name);
   put(payload, s.colNames.size(), 4);
@@ -92,10 +112,12 @@ void writeStateFile(const std::string& path, const ToolState& s) {
   put(payload, s.presolver.size(), 8);
   payload += s.presolver;
 
+  const std::string packed = deflated(path, payload);
   std::string out(kMagic, sizeof kMagic);
   put(out, kVersion, 4);
+  put(out, packed.size() + 8, 8);
   put(out, payload.size(), 8);
-  out += payload;
+  out += packed;
   put(out, fnv1a(out, out.size()), 8);
   writeFileAtomically(path, out);
 }
@@ -116,9 +138,9 @@ ToolState readStateFile(const std::string& path) {
     frame.fail("truncated: " + std::to_string(data.size()) + " bytes, less than a header");
   frame.bytes(8, "the magic word");
   const std::uint64_t version = frame.number(4, "the version");
-  if (version != kVersion)
-    frame.fail("state format version " + std::to_string(version) + ", this build reads version " +
-               std::to_string(kVersion));
+  if (version != kVersion && version != kStoredVersion)
+    frame.fail("state format version " + std::to_string(version) + ", this build reads versions " +
+               std::to_string(kStoredVersion) + " and " + std::to_string(kVersion));
   const std::uint64_t length = frame.number(8, "the length");
   const std::size_t room = data.size() - kHeader - kChecksum;
   if (length > room)
@@ -131,13 +153,35 @@ ToolState readStateFile(const std::string& path) {
   if (fnv1a(data, checked) != tail.number(8, "the checksum"))
     frame.fail("checksum mismatch (the file is corrupted)");
 
-  Reader r(path, data, kHeader, checked);
+  std::string inflated;
+  std::size_t begin = kHeader, end = checked;
+  if (version == kVersion) {
+    Reader packed(path, data, kHeader, checked);
+    const std::uint64_t size = packed.number(8, "the payload's length");
+    const std::uint64_t stored = length - 8;
+    if (size > kMostInflation * stored + 64)
+      frame.fail("a payload of " + std::to_string(size) + " bytes cannot come from " +
+                 std::to_string(stored) + " deflated ones (the file is corrupted)");
+    inflated.resize(static_cast<std::size_t>(size));
+    uLongf got = static_cast<uLongf>(size);
+    if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &got,
+                   reinterpret_cast<const Bytef*>(data.data() + kHeader + 8),
+                   static_cast<uLong>(stored)) != Z_OK ||
+        got != size)
+      frame.fail("the payload does not inflate to the " + std::to_string(size) +
+                 " bytes the header announces (the file is corrupted)");
+    begin = 0;
+    end = inflated.size();
+  }
+  const std::string& payload = version == kVersion ? inflated : data;
+  Reader r(path, payload, begin, end);
   ToolState s;
   s.modelName = r.string("the model name");
   s.constantColumn = r.string("the constant column");
   const std::uint64_t flags = r.number(1, "the flags");
-  if (flags > 1) r.fail("unknown flags " + std::to_string(flags));
+  if (flags > 3) r.fail("unknown flags " + std::to_string(flags));
   s.objsenseSection = (flags & 1) != 0;
+  s.rangeColumns = (flags & 2) != 0;
   s.rowNames = r.names("the row names");
   s.colNames = r.names("the column names");
   s.presolver = r.bytes(r.number(8, "the presolver's state"), "the presolver's state");

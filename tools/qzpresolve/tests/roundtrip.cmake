@@ -14,18 +14,7 @@ foreach(var TOOL MODEL REDUCED)
   endif()
 endforeach()
 
-# Runs the tool, which must exit 0 with nothing on stderr; its stdout goes
-# into out_var.
-function(run_tool out_var)
-  execute_process(COMMAND "${TOOL}" ${ARGN} --quiet
-                  RESULT_VARIABLE exit_code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(JOIN " " command ${ARGN})
-  if(NOT exit_code STREQUAL "0" OR NOT err STREQUAL "")
-    message("${out}${err}")
-    message(FATAL_ERROR "qzpresolve ${command}: exit code ${exit_code}")
-  endif()
-  set(${out_var} "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_tool_ok.cmake)
 
 # The text after a line's 12-character tag.
 function(field out_var text tag)
