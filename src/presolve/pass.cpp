@@ -294,6 +294,7 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     coldbl(params, md, ps);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
+  if (mask & QZ_PROC_PARCOL) parcol(params, md, ps);
 }
 
 }  // namespace qz::detail
