@@ -149,13 +149,19 @@ void coldbl(PresolveParams& params, Model& md, PassState& ps) {
   const int n = md.n;
   const int m = md.m;
   // Work storage: row marks in candList 1..m, chain links behind them, hash
-  // heads in candMark, the entries of the column being matched in rowValues.
+  // heads in candMark, each column's chain in columnValues, the entries of
+  // the column being matched in rowValues.
   ColumnDuplicates cd{params,          md,          ps,
                       md.columnFile(), ps.candList, ps.candList.offset(m),
                       ps.candMark,     ps.rowValues};
 
   for (int i = 1; i <= m; ++i) cd.mark[i] = 0;
-  buildHashChains(cd.cols, n, n + m, cd.head, cd.link, [&](int j) { return cd.takesPart(j); });
+  // Each chained column's chain in columnValues, free after the bound check.
+  Vec1<double> chainOf = ps.columnValues;
+  buildHashChains(
+      cd.cols, n, n + m, cd.head, cd.link, [&](int j) { return cd.takesPart(j); },
+      [&](int j, int h) { chainOf[j] = h; });
+  ps.columnChainsKept = true;
   bool integerHashed = false;
   for (int j = 1; j <= n && !integerHashed; ++j) integerHashed = cd.takesPart(j) && cd.isInteger(j);
 
@@ -163,7 +169,7 @@ void coldbl(PresolveParams& params, Model& md, PassState& ps) {
   for (int j = 1; j <= n; ++j) {
     if (!cd.takesPart(j)) continue;
     loadColumnImage(cd.cols, j, params.zeroTol, cd.mark, cd.value);
-    const int h = patternHash(cd.cols, j, n + m);
+    const int h = static_cast<int>(chainOf[j]);
     // Without integer columns a column only merges into a later one: j heads
     // its chain and leaves it. An integer column may merge into any
     // continuous one, so the whole chain stays.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/model.hpp"
 
@@ -12,11 +13,11 @@ namespace qz::detail {
 
 // Hash of item k of file: its pattern and its values up to a common factor.
 // Each active entry contributes a mix of its index and of its value divided
-// by the entry of the smallest index, that ratio rounded to 20 bits of
-// mantissa (to nearest, so that 1, 0.5 and the like sit in the middle of their
+// by the entry of the smallest index, that ratio rounded to single precision
+// (24 bits, to nearest, so that 1, 0.5 and the like sit in the middle of their
 // bins); the contributions are summed, so the order of the entries does not
 // matter. Items proportional within the duplicate searches' relative tolerance
-// (far below 2^-20) fall into one chain, and chains stay short however few
+// (far below 2^-24) fall into one chain, and chains stay short however few
 // opposite items there are. Returns 1..buckets.
 inline std::uint64_t mixHash(std::uint64_t x) {
   x ^= x >> 33;
@@ -27,48 +28,47 @@ inline std::uint64_t mixHash(std::uint64_t x) {
   return x;
 }
 
-inline std::uint64_t ratioCode(double ratio) {
-  if (!std::isfinite(ratio) || ratio == 0.0) return 0;
-  int e = 0;
-  const double mant = std::frexp(std::fabs(ratio), &e);  // in [0.5, 1)
-  auto q = static_cast<std::int64_t>(std::llround(std::ldexp(mant, 20)));
-  if (q == (std::int64_t{1} << 20)) {  // rounded up to the next power of two
-    q >>= 1;
-    ++e;
-  }
-  const std::uint64_t sign = ratio < 0 ? 1 : 0;
-  return (static_cast<std::uint64_t>(q) << 1 | sign) ^
-         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e)) << 32);
-}
-
 inline int patternHash(const FileView& file, int k, int buckets) {
-  if (file.end[k] < file.beg[k]) return 1;
-  int ref = file.beg[k];
-  for (int p = ref + 1; p <= file.end[k]; ++p)
+  const int beg = file.beg[k];
+  const int end = file.end[k];
+  if (end < beg) return 1;
+  int ref = beg;
+  for (int p = beg + 1; p <= end; ++p)
     if (file.idx[p] < file.idx[ref]) ref = p;
-  const double base = file.val[ref];
-  std::uint64_t sum = static_cast<std::uint64_t>(file.end[k] - file.beg[k]);
-  for (int p = file.beg[k]; p <= file.end[k]; ++p) {
+  const double inverse = 1.0 / file.val[ref];
+  std::uint64_t sum = static_cast<std::uint64_t>(end - beg);
+  for (int p = beg; p <= end; ++p) {
+    const float ratio = static_cast<float>(file.val[p] * inverse);
+    std::uint32_t code = 0;
+    if (ratio == ratio) std::memcpy(&code, &ratio, sizeof code);  // every NaN alike
     const auto index = static_cast<std::uint64_t>(static_cast<std::uint32_t>(file.idx[p]));
-    sum += mixHash(index * 0x9e3779b97f4a7c15ULL + ratioCode(file.val[p] / base));
+    sum += (index * 0x9e3779b97f4a7c15ULL) ^ (static_cast<std::uint64_t>(code) * 0xc2b2ae3d27d4eb4fULL);
   }
   return static_cast<int>(mixHash(sum) % static_cast<std::uint64_t>(buckets)) + 1;
 }
 
 // Chains the items 1..count of file that take part (takesPart(k)) and have at
 // least one active entry: head[h] is the first item of chain h (0 for an empty
-// chain), link[k] the next one. Items are chained from the last one down, so
-// every chain lists its items in increasing order. Heads 1..buckets are reset.
-template <class TakesPart>
+// chain), link[k] the next one, and chained(k, h) is told each item's chain.
+// Items are chained from the last one down, so every chain lists its items in
+// increasing order. Heads 1..buckets are reset.
+template <class TakesPart, class Chained>
 void buildHashChains(const FileView& file, int count, int buckets, Vec1<int> head, Vec1<int> link,
-                     TakesPart takesPart) {
+                     TakesPart takesPart, Chained chained) {
   for (int h = 1; h <= buckets; ++h) head[h] = 0;
   for (int k = count; k >= 1; --k) {
     if (!takesPart(k) || file.end[k] < file.beg[k]) continue;
     const int h = patternHash(file, k, buckets);
     link[k] = head[h];
     head[h] = k;
+    chained(k, h);
   }
+}
+
+template <class TakesPart>
+void buildHashChains(const FileView& file, int count, int buckets, Vec1<int> head, Vec1<int> link,
+                     TakesPart takesPart) {
+  buildHashChains(file, count, buckets, head, link, takesPart, [](int, int) {});
 }
 
 // Loads the image of column j for the proportionality test: value[i] = a_ij

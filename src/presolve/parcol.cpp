@@ -128,19 +128,34 @@ void parcol(PresolveParams& params, Model& md, PassState& ps) {
   const int n = md.n;
   const int m = md.m;
   // Work storage as for duplicate columns: row marks in candList 1..m, chain
-  // links behind them, hash heads in candMark, the entries of the group's
-  // first column in rowValues.
+  // links behind them, hash heads in candMark, each column's chain in
+  // columnValues, the entries of the group's first column in rowValues.
   ParallelColumns pc{params,          md,          ps,
                      md.columnFile(), ps.candList, ps.candList.offset(m),
                      ps.candMark,     ps.rowValues};
 
   for (int i = 1; i <= m; ++i) pc.mark[i] = 0;
-  buildHashChains(pc.cols, n, n + m, pc.head, pc.link, [&](int j) { return pc.takesPart(j); });
+  Vec1<double> chainOf = ps.columnValues;
+  if (ps.columnChainsKept) {
+    // Duplicate columns hashed every column of this search just before.
+    for (int h = 1; h <= n + m; ++h) pc.head[h] = 0;
+    for (int k = n; k >= 1; --k) {
+      if (!pc.takesPart(k)) continue;
+      const int h = static_cast<int>(chainOf[k]);
+      pc.link[k] = pc.head[h];
+      pc.head[h] = k;
+    }
+  } else {
+    buildHashChains(
+        pc.cols, n, n + m, pc.head, pc.link, [&](int j) { return pc.takesPart(j); },
+        [&](int j, int h) { chainOf[j] = h; });
+  }
+  ps.columnChainsKept = false;
 
   long fixed = 0;
   for (int r = 1; r <= n; ++r) {
     if (!pc.takesPart(r)) continue;
-    const int h = patternHash(pc.cols, r, n + m);
+    const int h = static_cast<int>(chainOf[r]);
     // Columns come in increasing order and every earlier column of the chain
     // has left it, so r heads its chain.
     if (pc.head[h] != r) continue;

@@ -290,6 +290,7 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
   }
 
   ps.stage = kStageDuplicates;
+  ps.columnChainsKept = false;
   if (mask & QZ_PROC_DUPLICATES) {
     coldbl(params, md, ps);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
