@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lp.sense = (shape & 16) ? qz::Sense::maximise : qz::Sense::minimise;
 
   qz::Options options;
-  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte() & 0x1f) << 8);
+  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte() & 0x7f) << 8);
   if (shape & 32) options.procedureMask = -options.procedureMask;
   options.boundMode = static_cast<qz::BoundMode>(in.small(2));
   options.scaling = (shape & 64) != 0;

@@ -103,6 +103,10 @@ enum {
   QZ_PROC_DEPROWS = 512,  /* dependent rows */
   QZ_PROC_SPARSER = 1024, /* nonzero cancellation */
   QZ_PROC_DUAL_ROWS = 4096, /* the dual check may remove rows whose dual it pins */
+  QZ_PROC_PARCOL = 8192,  /* dominated parallel columns: of two columns with
+                             proportional entries, the dearer one per unit goes
+                             to its bound when the cheaper one can take over
+                             without end (status -12, nonbasic at that bound) */
   QZ_PROC_DEFAULT = 383
 };
 

@@ -99,6 +99,10 @@ struct PassState {
   // Scratch of the duplicate searches: one value per column (duplicate rows)
   // and one per row (duplicate columns), over storage the dual check also uses.
   Vec1<double> columnValues, rowValues;
+  // Set by duplicate columns once columnValues holds the hash chain of every
+  // column that took part: dominated parallel columns, which come next and
+  // take part with fewer columns whose active parts are unchanged, reuse them.
+  bool columnChainsKept = false;
   // Whether the bound check has dropped bounds that rows imply (bound mode 2),
   // in this or an earlier pass of the presolve. A dropped bound restates its
   // rows for the points that meet them, which is all a feasible LP needs; an

@@ -30,7 +30,9 @@ namespace {
 //           not in use during a pass)
 //   work19  rows: dualLo                       work20  rows: dualUp
 //   work10  columns, as doubles: columnValues (duplicate rows' scratch, before
-//           the bound check zeroes its counters in the same slots)
+//           the bound check zeroes its counters in the same slots; after the
+//           bound check, the hash chain of each column in duplicate columns
+//           and dominated parallel columns)
 //   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
 //           bounds are not used after the dual check)
 //   The dual check's sums over the columns (dualSums), in the column parts
@@ -48,7 +50,8 @@ namespace {
 //   candList, candMark  bound check: entries 1..m are its circular queue of
 //           rows and the queue mark of row i (indexed by the row number); the
 //           column lengths that order the rows are kept in loTightCount first.
-//   Duplicate columns borrow, after the bound check: candList 1..m as the
+//   Duplicate columns, and dominated parallel columns after them, borrow,
+//   after the bound check: candList 1..m as the
 //   column mark of each row and m+1..m+n as the chain link of each column
 //   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
 //   a visited flag per row.

@@ -335,7 +335,8 @@ void unrecordedColumn(PostsolveContext& c, int j) {
 
 void restoreColumn(PostsolveContext& c, int t, int j) {
   const int s = c.colStatus[j];
-  if (s == -3 || s == -7 || s == -8) {
+  // -12: a column a cheaper parallel one took over from, at its bound.
+  if (s == -3 || s == -7 || s == -8 || s == -12) {
     fixedColumn(c, j);
   } else if (s == -5) {
     forcedColumn(c, t, j);

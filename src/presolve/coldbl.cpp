@@ -52,22 +52,12 @@ struct ColumnDuplicates {
   // ratio; the ratio (k's entries times it give j's) goes to lambda.
   bool parallel(int j, int k, double& lambda) const {
     if (md.status[k] < -1 || (md.colType[k] & 1) != 0) return false;
-    if (cols.end[k] - cols.beg[k] != cols.end[j] - cols.beg[j]) return false;
     if (isInteger(k) && !isInteger(j)) return false;
     if (isInteger(j) == isInteger(k) && k <= j) return false;
-    const int first = cols.beg[k];
-    const int i1 = cols.idx[first];
-    const double b1 = cols.val[first];
-    if (mark[i1] != j || std::fabs(b1) < params.zeroTol) return false;
-    lambda = value[i1] / b1;
-    if (std::fabs(md.obj[j] - lambda * md.obj[k]) > (std::fabs(md.obj[j]) + 1) * params.feasTol)
+    if (!columnMatchesImage(cols, k, j, mark, value, params.zeroTol, ps.tinyTol, lambda))
       return false;
-    const double tol = (std::fabs(lambda) + 1) * ps.tinyTol;
-    for (int p = first + 1; p <= cols.end[k]; ++p) {
-      const int i = cols.idx[p];
-      if (mark[i] != j || std::fabs(value[i] / cols.val[p] - lambda) > tol) return false;
-    }
-    return true;
+    const double costGap = std::fabs(md.obj[j] - lambda * md.obj[k]);
+    return !(costGap > (std::fabs(md.obj[j]) + 1) * params.feasTol);
   }
 
   // Column j back in the units of the original problem (entries, cost and
@@ -159,26 +149,27 @@ void coldbl(PresolveParams& params, Model& md, PassState& ps) {
   const int n = md.n;
   const int m = md.m;
   // Work storage: row marks in candList 1..m, chain links behind them, hash
-  // heads in candMark, the entries of the column being matched in rowValues.
+  // heads in candMark, each column's chain in columnValues, the entries of
+  // the column being matched in rowValues.
   ColumnDuplicates cd{params,          md,          ps,
                       md.columnFile(), ps.candList, ps.candList.offset(m),
                       ps.candMark,     ps.rowValues};
 
   for (int i = 1; i <= m; ++i) cd.mark[i] = 0;
-  buildHashChains(cd.cols, n, n + m, cd.head, cd.link, [&](int j) { return cd.takesPart(j); });
+  // Each chained column's chain in columnValues, free after the bound check.
+  Vec1<double> chainOf = ps.columnValues;
+  buildHashChains(
+      cd.cols, n, n + m, cd.head, cd.link, [&](int j) { return cd.takesPart(j); },
+      [&](int j, int h) { chainOf[j] = h; });
+  ps.columnChainsKept = true;
   bool integerHashed = false;
   for (int j = 1; j <= n && !integerHashed; ++j) integerHashed = cd.takesPart(j) && cd.isInteger(j);
 
   const int firstMerged = *md.elimCount;
   for (int j = 1; j <= n; ++j) {
     if (!cd.takesPart(j)) continue;
-    for (int p = cd.cols.beg[j]; p <= cd.cols.end[j]; ++p) {
-      if (std::fabs(cd.cols.val[p]) <= params.zeroTol) continue;
-      const int i = cd.cols.idx[p];
-      cd.value[i] = cd.cols.val[p];
-      cd.mark[i] = j;
-    }
-    const int h = patternHash(cd.cols, j, n + m);
+    loadColumnImage(cd.cols, j, params.zeroTol, cd.mark, cd.value);
+    const int h = static_cast<int>(chainOf[j]);
     // Without integer columns a column only merges into a later one: j heads
     // its chain and leaves it. An integer column may merge into any
     // continuous one, so the whole chain stays.

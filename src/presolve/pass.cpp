@@ -306,10 +306,12 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
   }
 
   ps.stage = kStageDuplicates;
+  ps.columnChainsKept = false;
   if (mask & QZ_PROC_DUPLICATES) {
     coldbl(params, md, ps);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
+  if (mask & QZ_PROC_PARCOL) parcol(params, md, ps);
 }
 
 }  // namespace qz::detail

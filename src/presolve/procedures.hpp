@@ -49,4 +49,9 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps);
 // into it.
 void coldbl(PresolveParams& params, Model& md, PassState& ps);
 
+// Dominated parallel columns: of columns with proportional entries, one that
+// costs more per unit of the common column than another whose term is
+// unbounded in the direction of the move goes to its bound.
+void parcol(PresolveParams& params, Model& md, PassState& ps);
+
 }  // namespace qz::detail

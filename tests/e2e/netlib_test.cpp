@@ -212,14 +212,16 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
 // with the optional doubleton rows and the removal of rows whose dual is
 // pinned (4351 = 255 + 4096), and every reduction with the aggregator's
 // dependent rows and sparser (6143 = 383 + 128 + 512 + 1024 + 4096), in every
-// bound mode, scaled as by default; and the default reductions unscaled.
+// bound mode, scaled as by default; the default reductions and every
+// reduction with dominated parallel columns (8575 = 383 + 8192, 14335 =
+// 6143 + 8192) in every bound mode; and 383 and 8575 unscaled.
 //
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
-  std::vector<Config> defaults = qzconfigs::everyMode({383, 231, 4351, 6143});
-  for (const Config& c : qzconfigs::everyMode({383}, false)) defaults.push_back(c);
+  std::vector<Config> defaults = qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335});
+  for (const Config& c : qzconfigs::everyMode({383, 8575}, false)) defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }
 

@@ -14,7 +14,9 @@
 // QZ_PROPERTY_SEEDS (default: the CMake setting QZ_PROPERTY_SEEDS) seeds are
 // run from QZ_PROPERTY_FIRST_SEED (default 1), in the configurations of
 // QZ_PROPERTY_CONFIGS ("MASK:MODE,...", default 383, 4351 and 6143 in every
-// bound mode). A failing seed prints the line that runs it alone and writes
+// bound mode; QZ_PROPERTY_PARALLEL_CONFIGS for the LPs with dominated
+// parallel columns planted, default 383 and 6143 with bit 8192 in every bound
+// mode). A failing seed prints the line that runs it alone and writes
 // the LP as MPS beside the test (random-lp-SEED.mps), printed too.
 #include <gtest/gtest.h>
 
@@ -153,12 +155,11 @@ std::string mpsOf(std::uint64_t seed, const qzrandom::Planted& p) {
 
 class RandomRoundTrip : public ::testing::TestWithParam<Config> {};
 
-TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
-  const Config config = GetParam();
+// Every seed of the run through one configuration, with the given structures.
+void checkEverySeed(const Config config, const unsigned structures) {
   const int mode = static_cast<int>(config.boundMode);
   const long first = envNumber("QZ_PROPERTY_FIRST_SEED", 1);
   const long count = envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS);
-  const unsigned structures = plantedStructures();
   long passed = 0, clpWrong = 0, clpWrongReduced = 0, known = 0, knownGone = 0;
   long kinds[3] = {0, 0, 0};
   long rowsBefore = 0, rowsAfter = 0, colsBefore = 0, colsAfter = 0;
@@ -321,6 +322,22 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
               config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], structures, known, knownGone,
               rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong, clpWrongReduced);
 }
+
+TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) { checkEverySeed(GetParam(), plantedStructures()); }
+
+// The same LPs with groups of dominated parallel columns planted on top, through
+// the reductions with dominated parallel columns (bit 8192).
+class DominatedParallelRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(DominatedParallelRoundTrip, EverySeedKeepsItsAnswer) {
+  checkEverySeed(GetParam(), plantedStructures() | qzrandom::dominatedParallelColumns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, DominatedParallelRoundTrip,
+    ::testing::ValuesIn(qzconfigs::configsFrom("QZ_PROPERTY_PARALLEL_CONFIGS",
+                                               qzconfigs::everyMode({383 | 8192, 6143 | 8192}))),
+    qzconfigs::configName);
 
 // The default reductions, every procedure of a presolve pass with the
 // optional ones, and every reduction there is, in every bound mode.

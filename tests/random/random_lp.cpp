@@ -103,6 +103,7 @@ class Builder {
   void plantForcingRow();
   void plantRedundantRow();
   void plantDependentRow();
+  void plantDominatedParallelColumns();
   void setRowBounds();
   void setDualsAndCosts();
   void makeInfeasible();
@@ -312,6 +313,41 @@ void Builder::plantStructures() {
     note("free column to substitute", j);
   }
   if (rng_.chance(0.15) && has(emptyRows)) note("empty row", addRow(rng_.chance(0.5) ? RowState::slack : RowState::equality));
+  // Draws nothing when it is not planted (it came after the others).
+  if (has(dominatedParallelColumns)) plantDominatedParallelColumns();
+}
+
+void Builder::plantDominatedParallelColumns() {
+  for (int g = rng_.between(1, 3); g > 0; --g) {
+    // The group's first column has no upper bound (half the time no lower
+    // one instead), so that it can take over from the others whatever their
+    // costs per unit; the costs come from the planted duals and the reduced
+    // costs of each column's position, so both orders occur.
+    const int src = addColumn(rng_.chance(0.5) ? 1 : 2);
+    const bool partitioning = rng_.chance(0.4);
+    if (partitioning) {
+      for (int k = rng_.between(1, 3); k > 0; --k) {
+        const int i = addRow(rng_.chance(0.7) ? RowState::equality : RowState::atLower);
+        put(i, src, 1.0);
+      }
+    } else {
+      scatter(src, rng_.between(1, 3));
+    }
+    const int members = rng_.between(2, partitioning ? 8 : 4);
+    for (int t = 0; t < members; ++t) {
+      const int j = addColumn();
+      const double f = partitioning ? 1.0 : rng_.sign() * rng_.nice(0.25, 4);
+      for (Row& r : rows_) {
+        if (r.state == RowState::redundant) continue;
+        for (std::size_t e = 0; e < r.entries.size(); ++e)
+          if (r.entries[e].first == src) {
+            r.entries.emplace_back(j, f * r.entries[e].second);
+            break;
+          }
+      }
+    }
+    note("dominated parallel group", src);
+  }
 }
 
 void Builder::setRowBounds() {

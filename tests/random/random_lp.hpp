@@ -67,6 +67,12 @@ enum Structure : unsigned {
   integerColumns = 1u << 13,  // of a feasible LP only
   scaledItems = 1u << 14,     // rows and columns scaled by powers of ten
   allStructures = (1u << 15) - 1,
+  // Not in allStructures, so that the LPs of every seed stay as they were
+  // without it: groups of parallel columns with costs per unit of their
+  // common column that differ, some with a bound missing on one side, over
+  // random rows or rows of their own (set partitioning: entries 1, equality
+  // rows).
+  dominatedParallelColumns = 1u << 15,
 };
 
 struct Shape {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lp_builder.hpp"
+#include "presolve/duplicates.hpp"
 #include "presolve/pass.hpp"
 #include "presolve/procedures.hpp"
 #include "qzpresolve.h"
@@ -160,6 +161,68 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"SameHashOtherRows", {1, 0, 0, 2}, {0, 2, 4, 0}, 1, 2, 0, 3, 1, 5, 0, 0, 0, 0, 0,
                  0, 0, 0, 0}),
     [](const auto& info) { return info.param.name; });
+
+// A column file of explicit items for the hash: item k's entries (index,
+// value) in order, all of them active.
+struct HashFile {
+  std::vector<int> idx, beg, end;
+  std::vector<double> val;
+  explicit HashFile(const std::vector<std::vector<std::pair<int, double>>>& items) {
+    for (const auto& item : items) {
+      beg.push_back(static_cast<int>(idx.size()) + 1);
+      for (const auto& [i, v] : item) {
+        idx.push_back(i);
+        val.push_back(v);
+      }
+      end.push_back(static_cast<int>(idx.size()));
+    }
+  }
+  qz::detail::FileView view() {
+    using qz::detail::Vec1;
+    return {Vec1<int>(idx.data()), Vec1<double>(val.data()), Vec1<int>(beg.data()),
+            Vec1<int>(end.data())};
+  }
+};
+
+TEST(DuplicateColumnHash, ProportionalColumnsShareAChainWhateverTheirOrder) {
+  // Items 1..4 are proportional (factors 1, -3, 0.5 and 1 within rounding),
+  // listed in different orders; 5 has their rows with other ratios, 6 other
+  // rows with their values.
+  HashFile f({{{2, 1.0}, {5, 0.75}, {7, -2.0}},
+              {{7, 6.0}, {2, -3.0}, {5, -2.25}},
+              {{5, 0.375}, {7, -1.0}, {2, 0.5}},
+              {{2, 1.0}, {5, 0.75 * (1 - 1e-15)}, {7, -2.0 * (1 + 1e-15)}},
+              {{2, 1.0}, {5, 0.5}, {7, -2.0}},
+              {{3, 1.0}, {5, 0.75}, {7, -2.0}}});
+  const qz::detail::FileView v = f.view();
+  const int buckets = 1009;
+  const int h = qz::detail::patternHash(v, 1, buckets);
+  EXPECT_GE(h, 1);
+  EXPECT_LE(h, buckets);
+  for (int k = 2; k <= 4; ++k) EXPECT_EQ(qz::detail::patternHash(v, k, buckets), h) << k;
+  EXPECT_NE(qz::detail::patternHash(v, 5, buckets), h);
+  EXPECT_NE(qz::detail::patternHash(v, 6, buckets), h);
+}
+
+TEST(DuplicateColumnHash, ChainsStayShortOverFewRows) {
+  // 2000 columns over 3 rows, no two proportional: the sum of the row
+  // indices alone would put them into 4 chains.
+  std::vector<std::vector<std::pair<int, double>>> items;
+  for (int k = 0; k < 2000; ++k) {
+    const int pattern = k % 4;  // rows {1, 2}, {1, 3}, {2, 3} or {1, 2, 3}
+    std::vector<std::pair<int, double>> item;
+    const double second = 1.0 + 0.01 * (k / 4 + 1);
+    if (pattern != 2) item.emplace_back(1, 1.0);
+    if (pattern != 1) item.emplace_back(2, pattern == 2 ? 1.0 : second);
+    if (pattern != 0) item.emplace_back(3, pattern == 3 ? 2.0 * second : second);
+    items.push_back(item);
+  }
+  HashFile f(items);
+  const int buckets = 2003;
+  std::vector<int> chain(buckets + 1, 0);
+  for (int k = 1; k <= 2000; ++k) ++chain[qz::detail::patternHash(f.view(), k, buckets)];
+  EXPECT_LE(*std::max_element(chain.begin(), chain.end()), 10);
+}
 
 TEST(DuplicateColumns, ThreeParallelColumnsEndInTheLast) {
   // Columns 1, 2, 3 are equal: 1 merges into 2, then 2 (carrying both) into 3.

@@ -1180,7 +1180,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PostsolveUnrecordedColumns,
     ::testing::Values(UnrecordedCase{"UnknownCode", -9, 0, 2, 5, 2},
                       UnrecordedCase{"ActiveCode", 0, 0, -kInf, 5, 5},
-                      UnrecordedCase{"FreeColumn", -12, 0, -kInf, kInf, 0},
+                      UnrecordedCase{"FreeColumn", -13, 0, -kInf, kInf, 0},
                       UnrecordedCase{"SingletonWithoutItsRow", -4, 0, 1, 2, 1},
                       UnrecordedCase{"SubstitutionFollowedByAColumn", -10, 2, 1, 2, 1},
                       UnrecordedCase{"MergedIntoAMissingColumn", -19 - 7, 0, 3, 4, 3}),
