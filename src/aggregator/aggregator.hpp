@@ -12,10 +12,12 @@ namespace qz::detail {
 // shift, so that the row reads a*x = rowShift[i].
 void prepareAggregatorPass(const PresolveParams& params, Model& md, AggregatorWork& aw);
 
-// After the pass: the equality rows still active give their bound back. A
-// row the pass eliminated keeps it in its shift, as the right-hand side its
-// substitution used.
-void restoreEqualityShifts(const PresolveParams& params, Model& md, const AggregatorWork& aw);
+// After the pass, whatever it ran or skipped: the equality rows still active
+// give their bound back (a row the pass eliminated keeps it in its shift, as
+// the right-hand side its substitution used), the columns a doubleton row
+// left free get their records back, and those with entries in other rows
+// their bounds (returnFreedBounds).
+void restoreEqualityShifts(const PresolveParams& params, Model& md, AggregatorWork& aw);
 
 // One aggregator pass (the steps the working mask aw.procMask enables):
 // dependent equality rows, substitution of doubleton rows and free columns
@@ -35,10 +37,24 @@ void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw);
 
 // The records of the columns a doubleton row left free (boundCode -(4k + f))
 // kept in aw.freedCode while the pass uses boundCode for bound flags, and
-// settled after the substitutions: the eliminated pairs get the partner codes
-// that postsolve reads, the free columns still in the problem their records.
+// settled after the substitutions (the eliminated pairs get the partner codes
+// that postsolve reads) and at the end of every pass, run or skipped (the
+// free columns still in the problem get their records back).
 void keepFreedColumnRecords(Model& md, AggregatorWork& aw);
-void settleFreedColumnRecords(const PresolveParams& params, Model& md, AggregatorWork& aw);
+void settleEliminatedFreedColumns(const PresolveParams& params, Model& md, AggregatorWork& aw);
+void restoreFreedColumnRecords(Model& md, AggregatorWork& aw);
+
+// A column a doubleton row left free that is still in the problem with
+// entries in other rows (the substitution did not take it: its pivot was too
+// small, its fill too large, or the pass had no room) takes its bounds back
+// from its partner k: each bound of k that came from it becomes its own
+// bound again through their two-entry equality row, and k loses that bound
+// (which its own, weaker bound cannot have been tighter than, and which the
+// row now implies). The record goes. Left free, such a column can meet a
+// degenerate basis, basic together with the row, that no record maps back to
+// an optimal basis of the problem as given. Reads the row file; call it with
+// the equality rows' shifts restored.
+void returnFreedBounds(const PresolveParams& params, Model& md);
 
 // The substitutions of one pass on the layout the pass has set up (see
 // storage.hpp): doubleton equality rows first when the bound mode is not 0,

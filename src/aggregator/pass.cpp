@@ -150,7 +150,7 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
 
   aggregate(params, md, aw);
   if (*aw.resultCode != 0) return;
-  settleFreedColumnRecords(params, md, aw);
+  settleEliminatedFreedColumns(params, md, aw);
   if (!rebuildColumns(params, md, aw)) return;
 
   for (int p = 1; p <= params.aggrEliminated; ++p) {
@@ -210,9 +210,11 @@ void prepareAggregatorPass(const PresolveParams& params, Model& md, AggregatorWo
   }
 }
 
-void restoreEqualityShifts(const PresolveParams& /*params*/, Model& md, const AggregatorWork& aw) {
+void restoreEqualityShifts(const PresolveParams& params, Model& md, AggregatorWork& aw) {
   for (int i = 1; i <= md.m; ++i)
     if (md.rowActive(i) && aw.rowEq[i] == 0) md.rowShift[i] -= md.rowLo[i];
+  restoreFreedColumnRecords(md, aw);
+  if (*aw.resultCode == 0) returnFreedBounds(params, md);
 }
 
 void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw) {

@@ -196,6 +196,8 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
         sendMessage(p, "Process: presolv");
         md.rowVal = Vec1<double>(value + rf.base + 1);
         ps.freedForSubstitution = 0;
+        ps.substitutionFollows = (ps.procMask & QZ_PROC_AGGREGATE) != 0 &&
+                                 p.maxPasses > r + 1 && aggregatorHasRoom(p, md, aw);
         presolvePass(p, md, ps, act);
         filesBuilt = true;
         sendMessage(p, "Presolve done...");

@@ -28,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "clp_bridge.hpp"
@@ -133,13 +134,14 @@ std::optional<qzclp::SolveResult> secondOpinion(const qz::LP& lp) {
 #endif
 }
 
-const Case& caseOf(std::uint64_t seed, unsigned structures) {
-  static std::map<std::pair<std::uint64_t, unsigned>, Case> cases;
-  auto found = cases.find({seed, structures});
+const Case& caseOf(std::uint64_t seed, unsigned structures, bool chains) {
+  static std::map<std::tuple<std::uint64_t, unsigned, bool>, Case> cases;
+  auto found = cases.find({seed, structures, chains});
   if (found != cases.end()) return found->second;
   Case c;
   qzrandom::Shape shape;
   shape.structures = structures;
+  shape.doubletonChains = chains;
   c.planted = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
   c.original = qzclp::solve(c.planted.lp);
   c.clpWrong = !agrees(c.original, c.planted);
@@ -149,7 +151,7 @@ const Case& caseOf(std::uint64_t seed, unsigned structures) {
       c.second = std::string("GLPK says ") + qzclp::toString(glpk->status) + " " +
                  std::to_string(glpk->objective);
     }
-  return cases.emplace(std::make_pair(seed, structures), std::move(c)).first->second;
+  return cases.emplace(std::make_tuple(seed, structures, chains), std::move(c)).first->second;
 }
 
 bool agrees(const qzclp::SolveResult& r, const qzrandom::Planted& p) {
@@ -170,10 +172,9 @@ std::string mpsOf(std::uint64_t seed, const qzrandom::Planted& p) {
   return text.str();
 }
 
-class RandomRoundTrip : public ::testing::TestWithParam<Config> {};
-
-TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
-  const Config config = GetParam();
+// Every seed of the run through one configuration; chains picks the tiny
+// LPs of chained two-entry equality rows instead of the general ones.
+void checkSeeds(const Config& config, bool chains) {
   const int mode = static_cast<int>(config.boundMode);
   const long first = envNumber("QZ_PROPERTY_FIRST_SEED", 1);
   const long count = envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS);
@@ -185,7 +186,7 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
 
   for (long s = first; s < first + count; ++s) {
     const std::uint64_t seed = static_cast<std::uint64_t>(s);
-    const Case& c = caseOf(seed, structures);
+    const Case& c = caseOf(seed, structures, chains);
     const qzrandom::Planted& p = c.planted;
     ++kinds[static_cast<int>(p.kind)];
     if (c.clpWrong) {
@@ -225,6 +226,7 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
                          std::to_string(mode) + ": " + check + ": " + what +
                          "\n  run alone: QZ_PROPERTY_FIRST_SEED=" + std::to_string(seed) +
                          " QZ_PROPERTY_SEEDS=1 QZ_PROPERTY_STRUCTURES=" + std::to_string(structures) +
+                         (chains ? " --gtest_filter='*Chain*'" : "") +
                          " QZ_PROPERTY_CONFIGS=" +
                          std::to_string(config.procedureMask) + ":" + std::to_string(mode) +
                          " qz_property_tests";
@@ -334,12 +336,20 @@ TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
     }
     if (ok) passedSeed();
   }
-  std::printf("mask %d, bound mode %d: %ld of %ld seeds passed (%ld feasible, %ld infeasible, "
+  std::printf("%smask %d, bound mode %d: %ld of %ld seeds passed (%ld feasible, %ld infeasible, "
               "%ld unbounded; structures 0x%x; %ld known faults, %ld gone); rows %ld -> %ld, columns %ld -> %ld; CLP wrong on "
               "%ld originals and %ld reduced LPs\n",
-              config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], structures, known, knownGone,
+              chains ? "doubleton chains, " : "", config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], structures, known, knownGone,
               rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong, clpWrongReduced);
 }
+
+class RandomRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) { checkSeeds(GetParam(), false); }
+
+// Columns that a two-entry row frees, on the tiny LPs of doubleton chains:
+// the same checks in the same configurations.
+TEST_P(RandomRoundTrip, EveryDoubletonChainKeepsItsAnswer) { checkSeeds(GetParam(), true); }
 
 // The default reductions, every procedure of a presolve pass with the
 // optional ones, and every reduction there is, in every bound mode.
@@ -355,9 +365,12 @@ INSTANTIATE_TEST_SUITE_P(
 // most LPs.
 TEST(RandomLPs, AreReproducibleAndMeanWhatTheySay) {
   long agree = 0, total = 0;
+  for (const bool chains : {false, true})
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-    const qzrandom::Planted a = qzrandom::generate(seed, qzrandom::kindOfSeed(seed));
-    const qzrandom::Planted b = qzrandom::generate(seed, qzrandom::kindOfSeed(seed));
+    qzrandom::Shape shape;
+    shape.doubletonChains = chains;
+    const qzrandom::Planted a = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
+    const qzrandom::Planted b = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
     ASSERT_EQ(a.lp.value, b.lp.value) << "seed " << seed;
     ASSERT_EQ(a.lp.rowIndex, b.lp.rowIndex) << "seed " << seed;
     ASSERT_EQ(a.lp.cost, b.lp.cost) << "seed " << seed;
@@ -378,10 +391,10 @@ TEST(RandomLPs, AreReproducibleAndMeanWhatTheySay) {
       EXPECT_LE(v.primalInfeasibility, 1e-12) << "seed " << seed << ": " << v.summary();
       EXPECT_LE(v.dualResidual, 1e-12) << "seed " << seed << ": " << v.summary();
       EXPECT_LE(v.dualSignViolation, 1e-12) << "seed " << seed << ": " << v.summary();
-      EXPECT_TRUE(sameObjective(v.objective, a.optimum)) << "seed " << seed;
+      EXPECT_TRUE(sameObjective(v.objective, a.optimum)) << "seed " << seed << (chains ? " (chains)" : "");
     }
     ++total;
-    if (!caseOf(seed, qzrandom::allStructures).clpWrong) ++agree;
+    if (!caseOf(seed, qzrandom::allStructures, chains).clpWrong) ++agree;
   }
   EXPECT_GE(agree, total * 9 / 10) << "CLP agrees with the planted answer on " << agree << " of "
                                    << total << " LPs";
