@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -358,6 +359,110 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(qzconfigs::configsFrom("QZ_PROPERTY_CONFIGS",
                                                qzconfigs::everyMode({383, 4351, 6143}))),
     qzconfigs::configName);
+
+// Small LPs on which a column that a two-entry equality row freed was left in
+// the reduced LP without its record, or free where no record maps a
+// degenerate basis back: each through presolve, CLP and postsolve, with
+// every check of the round trip above.
+struct FreedColumnLP {
+  const char* name;
+  int procedureMask;
+  int boundMode;
+  int matrixRoom;  // 0: the C++ API's own
+  std::vector<std::vector<double>> rows;  // dense
+  std::vector<double> rowLower, rowUpper, colLower, colUpper, cost;
+  std::vector<char> integer;
+};
+
+qz::LP denseLP(const FreedColumnLP& c) {
+  qz::LP lp;
+  lp.numRows = static_cast<int>(c.rows.size());
+  lp.numCols = static_cast<int>(c.cost.size());
+  lp.colStart.push_back(0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    for (int i = 0; i < lp.numRows; ++i)
+      if (c.rows[i][j] != 0.0) {
+        lp.rowIndex.push_back(i);
+        lp.value.push_back(c.rows[i][j]);
+      }
+    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
+  }
+  lp.cost = c.cost;
+  lp.colLower = c.colLower;
+  lp.colUpper = c.colUpper;
+  lp.rowLower = c.rowLower;
+  lp.rowUpper = c.rowUpper;
+  lp.integer = c.integer;
+  return lp;
+}
+
+TEST(FreedColumnLPs, EachKeepsItsAnswerThroughCLP) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const FreedColumnLP cases[] = {
+      // Dependent rows without the substitution (767): x2 is freed through
+      // -0.25 x2 + 7 x3 = 7.25 and its record has to outlive the pass.
+      {"pass without the substitution", 767, 0, 0,
+       {{0, -0.25, 7}, {3, 0, 1}}, {7.25, 10}, {7.25, 10}, {0, 0, 0}, {inf, inf, inf},
+       {0, 5, 0}, {}},
+      // 2 c1 - c3 = 4.6 frees c3 and bounds c1 below by 2.3; 2 c1 + 7000 c2
+      // = 4.6 would free c1 and bound c2 above by 0: CLP's basis then has c1
+      // and its row both basic, with c2 at the bound c1 gave it.
+      {"partner holding freed bounds", 388, 0, 0,
+       {{2, 0, -1}, {0, 1, 3}, {2, 7000, 0}, {1, 1, 0}}, {4.6, -inf, 4.6, 2.3},
+       {4.6, 0, 4.6, inf}, {0, -inf, 0}, {inf, 5, inf}, {0, -1, 0}, {}},
+      // y's entry in 0.001 y + x = 4 is below the substitution's pivot
+      // tolerance: freed, y would stay free in the reduced LP.
+      {"entry below the pivot tolerance", 384, 0, 0,
+       {{0.001, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}}, {4, -inf, -inf}, {4, 100, 100},
+       {0, 0, 0, 0}, {1, 10, 5, 5}, {0, -1, 0, 0}, {}},
+      // The aggregator pass has no room (that of a presolve pass only): a
+      // column freed for it would stay free with its record lost.
+      {"aggregator without room", 384, 0, 2 * 4 + 1,
+       {{2, 1, 0}, {0, 1, 1}}, {4, -inf}, {4, 100}, {0, 0, 0}, {1, 10, 5}, {0, -1, 0}, {}},
+      // An integer y, the shorter column of y + x = 4: in bound mode 0 the
+      // substitution never takes it, in mode 1 the doubleton phase must
+      // eliminate the continuous x.
+      {"integer column, bound mode 0", 384, 0, 0,
+       {{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}}, {4, -inf, -inf}, {4, 100, 100},
+       {0, 0, 0, 0}, {3, 10, 5, 5}, {0, -1, 0, 0.5}, {1, 0, 0, 0}},
+      {"integer column, bound mode 1", 384, 1, 0,
+       {{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}}, {4, -inf, -inf}, {4, 100, 100},
+       {0, 0, 0, 0}, {3, 10, 5, 5}, {0, -1, 0, 0.5}, {1, 0, 0, 0}},
+  };
+  for (const FreedColumnLP& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qz::LP lp = denseLP(c);
+    qz::LP relaxation = lp;
+    relaxation.integer.clear();
+    const qzclp::SolveResult direct = qzclp::solve(relaxation);
+    ASSERT_EQ(direct.status, qzclp::SolveStatus::optimal);
+    qz::Options options;
+    options.procedureMask = c.procedureMask;
+    options.boundMode = static_cast<qz::BoundMode>(c.boundMode);
+    options.matrixRoom = c.matrixRoom;
+    qz::Presolver presolver(options);
+    const qz::Outcome outcome = presolver.presolve(lp);
+    ASSERT_TRUE(outcome == qz::Outcome::reduced || outcome == qz::Outcome::empty)
+        << qz::toString(outcome);
+    if (!lp.integer.empty()) {
+      // The integer column stays in the problem, integer.
+      const std::vector<int>& kept = presolver.originalCols();
+      EXPECT_NE(std::find(kept.begin(), kept.end(), 0), kept.end());
+    }
+    const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
+    ASSERT_EQ(solved.status, qzclp::SolveStatus::optimal);
+    const qz::Solution full = presolver.postsolve(solved.solution);
+    const qzclp::Verification v = qzclp::verify(relaxation, full, kTolerance);
+    EXPECT_TRUE(sameObjective(v.objective, direct.objective))
+        << v.objective << " against " << direct.objective;
+    EXPECT_LE(v.primalInfeasibility, kTolerance) << v.summary();
+    EXPECT_LE(v.dualResidual, kTolerance) << v.summary();
+    if (lp.integer.empty()) {
+      EXPECT_LE(v.dualSignViolation, kTolerance) << v.summary();
+    }
+    EXPECT_EQ(v.basicCount, v.expectedBasic) << v.summary();
+  }
+}
 
 // The generator keeps its promises: the same seed gives the same LP, the
 // planted point, duals and reduced costs of a feasible LP meet every
