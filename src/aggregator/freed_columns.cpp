@@ -37,27 +37,36 @@ double activeEntry(const Model& md, int j, int i) {
   return 0.0;
 }
 
-// The active equality row that holds columns j and k and no other, 0 when
-// there is none.
+bool holdsPair(const Model& md, int i, int j, int k) {
+  if (!md.rowActive(i) || md.rowEnd[i] != md.rowBeg[i] + 1) return false;
+  const int first = md.colIdx[md.rowBeg[i]];
+  const int second = md.colIdx[md.rowEnd[i]];
+  return (first == j && second == k) || (first == k && second == j);
+}
+
+// The first active equality row, by index, that holds columns j and k and no
+// other (the row a doubleton row frees a column through), 0 when there is
+// none.
 int pairRow(const PresolveParams& params, const Model& md, int j, int k) {
+  int found = 0;
   for (int q = md.colBeg[j]; q <= md.colEnd[j]; ++q) {
     const int i = md.rowIdx[q];
-    if (!md.rowActive(i) || md.rowEnd[i] != md.rowBeg[i] + 1) continue;
-    const int first = md.colIdx[md.rowBeg[i]];
-    const int second = md.colIdx[md.rowEnd[i]];
-    if (!((first == j && second == k) || (first == k && second == j))) continue;
+    if ((found != 0 && i > found) || !holdsPair(md, i, j, k)) continue;
     const double lo = md.rowLo[i];
     const double width = md.rowUp[i] - lo;
-    if (width < params.infBound && width <= (std::fabs(lo) + 1) * params.fixTol) return i;
+    if (width < params.infBound && width <= (std::fabs(lo) + 1) * params.fixTol) found = i;
   }
-  return 0;
+  return found;
 }
 
 }  // namespace
 
-void keepFreedColumnRecords(Model& md, AggregatorWork& aw) {
-  for (int j = 1; j <= md.n; ++j)
+void keepFreedColumnRecords(const PresolveParams& params, Model& md, AggregatorWork& aw) {
+  for (int j = 1; j <= md.n; ++j) {
     aw.freedCode[j] = md.columnActive(j) && md.boundCode[j] < 0 ? md.boundCode[j] : 0;
+    const int k = -aw.freedCode[j] / 4;
+    aw.freedPairRow[j] = k >= 1 && k <= md.n && k != j ? pairRow(params, md, j, k) : 0;
+  }
 }
 
 void settleEliminatedFreedColumns(const PresolveParams& params, Model& md, AggregatorWork& aw) {
@@ -81,7 +90,7 @@ void restoreFreedColumnRecords(Model& md, AggregatorWork& aw) {
   }
 }
 
-void returnFreedBounds(const PresolveParams& params, Model& md) {
+void returnFreedBounds(const PresolveParams& params, Model& md, const AggregatorWork& aw) {
   const double inf = params.infBound;
   for (int j = 1; j <= md.n; ++j) {
     const int code = -md.boundCode[j];
@@ -90,13 +99,14 @@ void returnFreedBounds(const PresolveParams& params, Model& md) {
     const int f = code & 3;
     md.boundCode[j] = 0;
     if (k < 1 || k > md.n || k == j || !md.columnActive(k) || f == 0) continue;
-    const int i = pairRow(params, md, j, k);
-    const double aj = i != 0 ? activeEntry(md, j, i) : 0.0;
-    const double ak = i != 0 ? activeEntry(md, k, i) : 0.0;
+    const int i = aw.freedPairRow[j];
+    if (i < 1 || i > md.m || !holdsPair(md, i, j, k)) continue;
+    const double aj = activeEntry(md, j, i);
+    const double ak = activeEntry(md, k, i);
     if (aj == 0.0 || ak == 0.0) continue;
     // x_j = beta - r x_k: the bound of x_k from x_j becomes x_j's bound again.
     const double r = ak / aj;
-    const double beta = (md.rowLo[i] + md.rowShift[i]) / aj;
+    const double beta = md.rowShift[i] / aj;
     if ((f & 1) && md.lo[k] > -inf) {
       const double v = beta - r * md.lo[k];
       if (r > 0)

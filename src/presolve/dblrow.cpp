@@ -87,6 +87,21 @@ bool holdsFreedBounds(const Model& md, int j) {
   return false;
 }
 
+// Whether an active two-entry equality row before row i holds columns j and
+// k. The substitution and postsolve take a freed column's bounds to have
+// gone through the first such row, so a column is freed through no other.
+bool earlierPairRow(const PresolveParams& params, const Model& md, int i, int j, int k) {
+  for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p) {
+    const int row = md.rowIdx[p];
+    if (row >= i || !md.rowActive(row) || md.rowEnd[row] != md.rowBeg[row] + 1) continue;
+    const int first = md.colIdx[md.rowBeg[row]];
+    const int second = md.colIdx[md.rowEnd[row]];
+    if ((first == k || second == k) && isEquality(params, md.rowLo[row], md.rowUp[row]))
+      return true;
+  }
+  return false;
+}
+
 // Whether the substitution that follows will take column j (with entries in
 // other rows) out through its entry aj of a two-entry row.
 bool substitutionTakes(const PresolveParams& params, const Model& md, const PassState& ps, int j,
@@ -126,6 +141,7 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
     if (activeCount(md.colBeg, md.colEnd, j) > 1 && !substitutionTakes(params, md, ps, j, aj))
       continue;  // x_j would stay free in the reduced problem
     if (carriesMergedColumns(ps.mergeTarget, j)) continue;  // it would lose its bounds
+    if (earlierPairRow(params, md, i, j, k)) continue;
     if (!hasFiniteBound(params, md.lo[j], md.up[j]) || !hasFiniteBound(params, md.lo[k], md.up[k]))
       continue;
     if (std::fabs(aj) <= params.zeroTol || std::fabs(ak) <= params.zeroTol) continue;

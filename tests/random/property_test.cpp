@@ -428,6 +428,24 @@ TEST(FreedColumnLPs, EachKeepsItsAnswerThroughCLP) {
       {"integer column, bound mode 1", 384, 1, 0,
        {{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}}, {4, -inf, -inf}, {4, 100, 100},
        {0, 0, 0, 0}, {3, 10, 5, 5}, {0, -1, 0, 0.5}, {1, 0, 0, 0}},
+      // Rows 1 and 4 both come to hold c1 and c2 alone once a forcing row
+      // has fixed c3 and c4; c1's entry in row 1 is below the pivot
+      // tolerance, so it is freed through row 4 and would be taken to have
+      // gone through row 1.
+      {"second row of the same two columns", 388, 0, 0,
+       {{-0.625, -4.375, 0, 0}, {0, -0.000875, 0.001375, 0}, {0, 0, 4, 4.5},
+        {3.125, -2.625, 4.875, 0}, {162.5, 0, 0, 50}},
+       {-31.171875, -0.006796875, -24.1875, 3.375, 888.53515625},
+       {-31.171875, -0.006796875, -24.1875, 3.375, 1273.125}, {-1.625, 3, -1.125, -4.375},
+       {7.875, inf, inf, inf}, {3.96875, -4.591453125, 19.402640625, 12.125}, {}},
+      // c1 is freed through row 1 and gives c2 its bounds; the substitution
+      // of c3 through row 3 gives row 2 the same two columns, and in scaled
+      // units c1's entry in row 1 falls below the pivot tolerance: c1 takes
+      // its bounds back through row 1, not row 2.
+      {"pair row made by fill", 5119, 0, 0,
+       {{1.375, -0.000875, 0}, {0, 0.003625, 7.5e-07}, {3.375, 0, -1.5}},
+       {8.11846875, 0.010876125, 17.68359375}, {8.11846875, 0.010876125, 17.68359375},
+       {2.125, 3, -inf}, {7.625, 7.625, inf}, {-5.125, -0.006203125, 2.812498875}, {}},
   };
   for (const FreedColumnLP& c : cases) {
     SCOPED_TRACE(c.name);
