@@ -499,6 +499,18 @@ Lp integerShorterColumn() {
   return lp;
 }
 
+// y + x = 4 with integer y in [0, 3] (no other entry) and integer x in [0,
+// 10], x also in row 2 (x + z <= 100); min -x. y is freed and gives x [1,
+// 4]; the doubleton phase of bound mode 1 would take y away through the row,
+// and a MIP caller would lose its integrality: the row is left, and y stays
+// free with its record.
+Lp integerFreedColumn() {
+  Lp lp({{1, 1, 0}, {0, 1, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 100);
+  lp.col(1, 0, 3).col(2, 0, 10).col(3, 0, 5).cost(2, -1).integer(1).integer(2);
+  return lp;
+}
+
 class DoubletonRowLaterTrip : public testing::TestWithParam<LaterTripCase> {};
 
 TEST_P(DoubletonRowLaterTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
@@ -553,7 +565,9 @@ INSTANTIATE_TEST_SUITE_P(
         LaterTripCase{"IntegerColumnIsNotFreed", integerShorterColumn, kWithAggregator, 0,
                       {{1, 0}, {2, -10}, {4 + 1, -10}}, {}},
         LaterTripCase{"IntegerColumnIsNotTheOneEliminated", integerShorterColumn, kWithAggregator,
-                      1, {{1, 0}, {2, -10}, {4 + 1, -10}}, {}}),
+                      1, {{1, 0}, {2, -10}, {4 + 1, -10}}, {}},
+        LaterTripCase{"IntegerFreedColumnIsNotEliminated", integerFreedColumn, kWithAggregator, 1,
+                      {{1, 0}, {2, 0}, {3 + 1, 0}}, {{1, -(4 * 2 + 3)}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
