@@ -11,6 +11,10 @@
 // does not find the planted verdict on the reduced LP, GLPK solves the
 // reduced LP instead, and its solution is postsolved and checked.
 //
+// The same round trip runs on the tiny LPs of chained two-entry equality rows
+// (qzrandom::Shape::doubletonChains), and a table of small LPs takes the
+// paths on which a column a doubleton row freed once came back wrong.
+//
 // QZ_PROPERTY_SEEDS (default: the CMake setting QZ_PROPERTY_SEEDS) seeds are
 // run from QZ_PROPERTY_FIRST_SEED (default 1), in the configurations of
 // QZ_PROPERTY_CONFIGS ("MASK:MODE,...", default 383, 4351 and 6143 in every
