@@ -23,11 +23,11 @@
 // can take it, but then neither x_j nor the row may stay basic, and only
 // simplex pivots would give a basis again. So such a row is left alone
 // unless the substitution follows with room for its work and will take x_j
-// through this row: x_j continuous (an integer column is never substituted
-// away, and of an integer and a continuous column the continuous one is
-// freed), its entry in the row above the substitution's pivot tolerance, and
-// x_j not holding the bounds of another column freed so (that column goes
-// first, and x_j would wait). The driver runs the substitution after this
+// through this row: x_j continuous and not kept out of substitutions (of
+// such a column and one that is neither, the second is freed), its entry in
+// the row above the substitution's pivot tolerance, the row the first
+// two-entry row of the pair, and x_j not holding the bounds of another column
+// freed so (that column goes first, and x_j would wait). The driver runs the substitution after this
 // pass even when the pass removed nothing else (ps.freedForSubstitution
 // counts such columns), and gives a column it still leaves free its bounds
 // back. An x_j with no other entry cannot be basic together with the row's
@@ -132,7 +132,8 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
       pj = pk;
       pk = md.rowBeg[i];
     }
-    // Of an integer and a continuous column, the continuous one goes free.
+    // Of a column the substitution never takes (integer, or kept out of
+    // substitutions) and one it may take, the second goes free.
     if (md.colType[md.colIdx[pj]] != 0 && md.colType[md.colIdx[pk]] == 0) std::swap(pj, pk);
     const int j = md.colIdx[pj];
     const int k = md.colIdx[pk];
