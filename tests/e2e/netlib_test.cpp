@@ -269,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Configs, NetlibRoundTrip, ::testing::ValuesIn(configs()
 
 // The same round trip with the least room the header allows: the masks of
 // configs() in bound modes 0 and 1, each with the room of a presolve pass
-// and, where the mask has an aggregator step, with that of the aggregator.
+// and, where the mask has an aggregator step, with the row file of a pass
+// alone and with the room of the aggregator.
 // QZ_E2E_LEAST_CONFIGS picks other configurations, as QZ_E2E_CONFIGS does.
 std::vector<LeastRoomConfig> leastRoomConfigs() {
   std::vector<Config> defaults;
@@ -278,17 +279,21 @@ std::vector<LeastRoomConfig> leastRoomConfigs() {
   std::vector<LeastRoomConfig> chosen;
   for (const Config& c : qzconfigs::configsFrom("QZ_E2E_LEAST_CONFIGS", defaults)) {
     chosen.push_back({c, qzroom::Level::passes});
-    if (c.procedureMask & (QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER))
+    if (c.procedureMask & (QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER)) {
+      chosen.push_back({c, qzroom::Level::rowFile});
       chosen.push_back({c, qzroom::Level::aggregator});
+    }
   }
   return chosen;
 }
 
 INSTANTIATE_TEST_SUITE_P(LeastRoom, NetlibLeastRoomTrip, ::testing::ValuesIn(leastRoomConfigs()),
                          [](const ::testing::TestParamInfo<LeastRoomConfig>& info) {
+                           const qzroom::Level level = info.param.level;
                            return configName({info.param.config, info.index}) + "_" +
-                                  (info.param.level == qzroom::Level::passes ? "Passes"
-                                                                             : "Aggregator");
+                                  (level == qzroom::Level::passes    ? "Passes"
+                                   : level == qzroom::Level::rowFile ? "RowFile"
+                                                                     : "Aggregator");
                          });
 
 }  // namespace
