@@ -1,8 +1,9 @@
 // libFuzzer target over the C++ API: the bytes give the sizes, the entries
 // (indices anywhere, values of any kind, NaN and infinities included), the
-// bounds, the integer flags and the options of an LP. presolve() either
-// rejects it with std::invalid_argument or runs; the reduced LP must be finite
-// and is postsolved from a solution the bytes give too. Nothing may crash,
+// bounds, the integer flags and the options of an LP, and the room of the
+// library's workspace. presolve() either rejects it with
+// std::invalid_argument or runs; the reduced LP must be finite and is
+// postsolved from a solution the bytes give too. Nothing may crash,
 // hang or trip a sanitizer; a rejected LP or solution is no finding.
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.boundMode = static_cast<qz::BoundMode>(in.small(2));
   options.scaling = (shape & 64) != 0;
   options.messageLevel = in.small(3);
+  // The workspace: the C++ API's own, or the least room of a presolve pass
+  // (every aggregator pass skipped), of an aggregator pass (which may run
+  // out inside), or anything from the column file up: the paths a sparing C
+  // caller takes. Too little for the column file is refused.
+  const long entries = lp.colStart.back();
+  switch (in.small(3)) {
+    case 1:
+      options.matrixRoom = static_cast<int>(2 * entries + 1);
+      options.rowFileRoom = static_cast<int>(std::max(1L, entries));
+      break;
+    case 2:
+      options.matrixRoom = static_cast<int>(std::max(3 * entries, 2 * entries + 1));
+      options.rowFileRoom = static_cast<int>(std::max(1L, 2 * entries));
+      break;
+    case 3:
+      options.matrixRoom = static_cast<int>(std::max(1L, entries + in.small(3 * 48)));
+      options.rowFileRoom = 1 + in.small(2 * 48);
+      break;
+    default:
+      break;
+  }
   options.log = [](std::string_view line) {
     if (line.size() > 4096) __builtin_trap();  // a message runs on without end
   };

@@ -119,6 +119,15 @@ struct Options {
   // compactions from 8, its files that cannot grow from 4 and 5, the row
   // activity check's recount from 4.
   int messageLevel = 0;
+  // The room of the library's matrix arrays, in entries: matrixRoom for
+  // value and rowIdx (rowIdxCap), rowFileRoom for colIdx (colIdxCap). 0 (the
+  // default) gives the workspace described below; a caller that wants to see
+  // presolve with less room (as a C caller may give it) names it here. Less
+  // room than a pass needs skips that pass (qzpresolve.h, Capacities) or ends
+  // in Outcome::outOfRoom; matrixRoom below the LP's nonzeros, or a negative
+  // room, is refused. The saved state keeps the arrays as sized.
+  int matrixRoom = 0;
+  int rowFileRoom = 0;
   // Receives each message line of the library (no line terminator). Called on
   // the thread that runs presolve, only while presolve runs. An exception it
   // throws stops further messages and is rethrown by presolve once the library
@@ -206,7 +215,8 @@ struct Solution {
 //     compactions. With it every presolve and aggregator pass runs on every
 //     Netlib model; an LP whose fill takes more gets the library's messages
 //     (qzpresolve.h, Capacities): a skipped pass costs only reductions, a
-//     pass that runs out of room inside ends in Outcome::outOfRoom. Every
+//     pass that runs out of room inside ends in Outcome::outOfRoom.
+//     Options::matrixRoom and rowFileRoom replace the two sizes. Every
 //     work array has the length the header lists (w14 max(n, m), w21 m). The
 //     matrix areas, the work arrays, rowEq, mergedUp, mergedLo, colBeg and
 //     colEnd are not filled: the library writes each entry before it reads

@@ -420,17 +420,19 @@ bool countFreedBounds(Run& run) {
 }
 
 // The doubleton row of a free column and its partner takes the free column
-// out, which moves nothing and leaves the record to the pair. Any other
-// doubleton row that holds a free column, or a column holding one's bounds,
-// is left alone: eliminating either would leave a bound that no record gives
-// back. -2 when neither column is such a column, -1 when the row is left.
+// out, which moves nothing and leaves the record to the pair; not an integer
+// free column, which no substitution takes away (its row is left, and the
+// column stays free with its record). Any other doubleton row that holds a
+// free column, or a column holding one's bounds, is left alone: eliminating
+// either would leave a bound that no record gives back. -2 when neither
+// column is such a column, -1 when the row is left.
 int freedColumnChoice(const Run& run, int r, const int col[2]) {
   const AggregatorWork& aw = run.aw;
   for (int x = 0; x < 2; ++x) {
     const int own = -aw.freedCode[col[x]];
     if (own > 0 && own / 4 == col[1 - x] && aw.freedCode[col[1 - x]] >= 0 &&
         aw.bucketNext[col[x]] == 0 && aw.freedRow[col[x]] == r)
-      return x;
+      return run.md.colType[col[x]] > 0 ? -1 : x;
   }
   for (int x = 0; x < 2; ++x)
     if (aw.freedCode[col[x]] < 0 || aw.bucketNext[col[x]] > 0) return -1;

@@ -20,8 +20,11 @@ void restoreEqualityShifts(const PresolveParams& params, Model& md, const Aggreg
 // One aggregator pass (the steps the working mask aw.procMask enables):
 // dependent equality rows, substitution of doubleton rows and free columns
 // with the column file rebuilt and the pairs recorded (status -10, column
-// then row in elimList), and nonzero cancellation. Sets aggrEliminated and
-// numNonzeros; *aw.resultCode -2 when the arrays run out of room.
+// then row in elimList), and nonzero cancellation. Whatever it runs or skips
+// for room, the columns a doubleton row left free that it leaves in the
+// problem get their records back, and those with entries in other rows their
+// bounds (returnFreedBounds), before the cancellation. Sets aggrEliminated
+// and numNonzeros; *aw.resultCode -2 when the arrays run out of room.
 void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw);
 
 // Whether the matrix arrays have the room an aggregator pass needs (three
@@ -35,10 +38,27 @@ void aggregatorSkipped(PresolveParams& params, AggregatorWork& aw);
 
 // The records of the columns a doubleton row left free (boundCode -(4k + f))
 // kept in aw.freedCode while the pass uses boundCode for bound flags, and
-// settled after the substitutions: the eliminated pairs get the partner codes
-// that postsolve reads, the free columns still in the problem their records.
-void keepFreedColumnRecords(Model& md, AggregatorWork& aw);
-void settleFreedColumnRecords(const PresolveParams& params, Model& md, AggregatorWork& aw);
+// settled after the substitutions (the eliminated pairs get the partner codes
+// that postsolve reads) and at the end of every pass, run or skipped (the
+// free columns still in the problem get their records back).
+void keepFreedColumnRecords(const PresolveParams& params, Model& md, AggregatorWork& aw);
+void settleEliminatedFreedColumns(const PresolveParams& params, Model& md, AggregatorWork& aw);
+void restoreFreedColumnRecords(Model& md, AggregatorWork& aw);
+
+// A column a doubleton row left free that is still in the problem with
+// entries in other rows (the substitution did not take it: its pivot was too
+// small, its fill too large, or the pass had no room) takes its bounds back
+// from its partner k: each bound of k that came from it becomes its own
+// bound again through their two-entry equality row, and k loses that bound
+// (which its own, weaker bound cannot have been tighter than, and which the
+// row now implies). The record goes. Left free, such a column can meet a
+// degenerate basis, basic together with the row, that no record maps back to
+// an optimal basis of the problem as given. The row is the one
+// keepFreedColumnRecords found (aw.freedPairRow); a column whose row no longer
+// holds the two columns alone keeps its bounds as they are, without the
+// record. Reads the row file, and the right-hand side of an equality row
+// from its shift, as an aggregator pass holds it.
+void returnFreedBounds(const PresolveParams& params, Model& md, const AggregatorWork& aw);
 
 // The substitutions of one pass on the layout the pass has set up (see
 // storage.hpp): doubleton equality rows first when the bound mode is not 0,

@@ -87,6 +87,11 @@ struct AggregatorWork {
   // Over columns: the record of each column a doubleton row left free
   // (boundCode -(4k + f)), 0 for the others, kept across the pass.
   IntSlots freedCode;
+  // Over columns: the two-entry equality row through which each such column
+  // gave its bounds away, found when the pass starts (before the fill of its
+  // substitutions can give another row the same two columns), 0 for the
+  // others.
+  IntSlots freedPairRow;
   // Columns into which duplicate columns were merged (1), during the doubleton
   // phase.
   IntSlots mergeTarget;

@@ -150,7 +150,7 @@ void substitute(PresolveParams& params, Model& md, AggregatorWork& aw, int nnz) 
 
   aggregate(params, md, aw);
   if (*aw.resultCode != 0) return;
-  settleFreedColumnRecords(params, md, aw);
+  settleEliminatedFreedColumns(params, md, aw);
   if (!rebuildColumns(params, md, aw)) return;
 
   for (int p = 1; p <= params.aggrEliminated; ++p) {
@@ -220,7 +220,7 @@ void checkStoredEntries(PresolveParams& params, AggregatorWork& aw) {
 
 void prepareAggregatorPass(const PresolveParams& params, Model& md, AggregatorWork& aw) {
   const double inf = params.infBound;
-  keepFreedColumnRecords(md, aw);
+  keepFreedColumnRecords(params, md, aw);
   for (int j = 1; j <= md.n; ++j)
     if (md.columnActive(j)) md.boundCode[j] = (md.lo[j] > -inf ? 1 : 0) + (md.up[j] < inf ? 2 : 0);
   for (int i = 1; i <= md.m; ++i) {
@@ -261,10 +261,22 @@ bool aggregatorHasRoom(const PresolveParams& params, const Model& md, const Aggr
          2 * nnz <= aw.colIdx.capacity;
 }
 
+// The columns a doubleton row left free, after the substitutions (or in their
+// place): their records back, and their bounds too where they stay with
+// entries in other rows; before the sparser, which may combine their rows.
+void settleFreedColumns(const PresolveParams& params, Model& md, AggregatorWork& aw) {
+  restoreFreedColumnRecords(md, aw);
+  if (*aw.resultCode == 0) returnFreedBounds(params, md, aw);
+}
+
 void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw) {
   const int nnz = storedEntries(params, md);
   params.rowFileLen = static_cast<int>(std::min<long long>(2LL * nnz, INT_MAX));
-  if (!aggregatorHasRoom(params, md, aw)) return aggregatorSkipped(params, aw);
+  if (!aggregatorHasRoom(params, md, aw)) {
+    aggregatorSkipped(params, aw);
+    settleFreedColumns(params, md, aw);
+    return;
+  }
 
   params.aggrEliminated = 0;
   aw.usedLen = std::min(aw.rowIdx.capacity, aw.colVal.capacity);
@@ -278,6 +290,7 @@ void aggregatorPass(PresolveParams& params, Model& md, AggregatorWork& aw) {
     substitute(params, md, aw, nnz);
     go = *aw.resultCode == 0;
   }
+  settleFreedColumns(params, md, aw);
   if (go && (aw.procMask & QZ_PROC_SPARSER)) sparsify(params, md, aw);
   checkStoredEntries(params, aw);
 }

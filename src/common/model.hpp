@@ -75,6 +75,9 @@ struct PassState {
   // Columns with entries in other rows that the doubleton rows of the last
   // pass left free for the substitution to take out.
   int freedForSubstitution = 0;
+  // Whether an aggregator pass with the substitution follows this pass, with
+  // the room it needs (set by the driver before each pass).
+  bool substitutionFollows = false;
   double tinyTol = 1e-15;
   int procMask = 0;
   int* resultCode = nullptr;

@@ -245,10 +245,17 @@ Outcome Presolver::presolve(const LP& lp) {
   // pass raises by its copies and fill, and the free tails over the items
   // that the storage layer's compactions keep.
   const bool aggregates = (opt.procedureMask & kAggregatorSteps) != 0;
-  const std::int64_t matrixCap = aggregates ? 6 * std::int64_t{nnz} + 2 * items + 64
-                                            : 2 * std::int64_t{nnz} + 1;
-  const std::int64_t rowFileCap = aggregates ? 3 * std::int64_t{nnz} + items + 64
-                                             : 3 * std::int64_t{nnz};
+  // A room of the caller's choice replaces either; the column file itself
+  // has to fit.
+  std::int64_t matrixCap = aggregates ? 6 * std::int64_t{nnz} + 2 * items + 64
+                                      : 2 * std::int64_t{nnz} + 1;
+  std::int64_t rowFileCap = aggregates ? 3 * std::int64_t{nnz} + items + 64
+                                       : 3 * std::int64_t{nnz};
+  if (opt.matrixRoom > 0) matrixCap = opt.matrixRoom;
+  if (opt.rowFileRoom > 0) rowFileCap = opt.rowFileRoom;
+  if (opt.matrixRoom > 0 && opt.matrixRoom < nnz)
+    throw std::invalid_argument("matrixRoom " + std::to_string(opt.matrixRoom) +
+                                " is below the LP's " + std::to_string(nnz) + " nonzeros");
   if (matrixCap > INT_MAX)
     throw std::invalid_argument("the LP has " + std::to_string(nnz) +
                                 " nonzeros, more than the library's 32-bit workspace can hold");

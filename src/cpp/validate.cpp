@@ -67,6 +67,8 @@ void checkBounds(double lower, double upper, Describe where) {
 void validateOptions(const Options& options) {
   const int mode = static_cast<int>(options.boundMode);
   if (mode < 0 || mode > 2) fail("bound mode " + str(mode) + " is not 0, 1 or 2");
+  if (options.matrixRoom < 0) fail("matrixRoom is " + str(options.matrixRoom) + ", below 0");
+  if (options.rowFileRoom < 0) fail("rowFileRoom is " + str(options.rowFileRoom) + ", below 0");
 }
 
 void validateLP(const LP& lp) {

@@ -97,6 +97,8 @@ namespace {
 //   value array behind the stored entries: the row values (rowVal)
 //   work12      columns: freedCode (int), the records of the columns a
 //               doubleton row left free, kept across the pass
+//   work13      columns: freedPairRow (int), the two-entry row of each such
+//               column, found when the pass starts
 //   work15      columns: mergeTarget (int), the same marks as in a pass,
 //               made again for the doubleton phase
 // The scaling run, between the first presolve pass and the aggregator pass
@@ -221,6 +223,8 @@ void runMainLoop(PresolveParams& p, DriverArrays& arrays, double* value, int& ro
         sendMessage(p, "Process: presolv");
         placeRowFile(md, rf, value, colIdxCap, true);
         ps.freedForSubstitution = 0;
+        ps.substitutionFollows = (ps.procMask & QZ_PROC_AGGREGATE) != 0 &&
+                                 p.maxPasses > r + 1 && aggregatorHasRoom(p, md, aw);
         presolvePass(p, md, ps, act);
         filesBuilt = true;
         sendMessage(p, "Presolve done...");
@@ -514,6 +518,7 @@ extern "C" QZ_EXPORT void presolveDriver(
   aw.rowFlag = IntSlots(work20);
   aw.actWork = Vec1<double>(work21);
   aw.freedCode = IntSlots(work12);
+  aw.freedPairRow = IntSlots(work13);
   aw.mergeTarget = ps.mergeTarget;
   aw.act = act;
   aw.resultCode = resultCode;

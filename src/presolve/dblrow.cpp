@@ -22,12 +22,19 @@
 // lies inside its own bounds and needs a zero reduced cost; the row's dual
 // can take it, but then neither x_j nor the row may stay basic, and only
 // simplex pivots would give a basis again. So such a row is left alone
-// unless the substitution runs and may take x_j (not a column kept out of
-// substitutions); the driver runs it after this pass even when the pass
-// removed nothing else (ps.freedForSubstitution counts such columns). An x_j
-// with no other entry cannot be basic together with the row's slack, and
-// postsolve hands its place to x_k.
+// unless the substitution follows with room for its work and will take x_j
+// through this row: x_j continuous and not kept out of substitutions (of
+// such a column and one that is neither, the second is freed), its entry in
+// the row above the substitution's pivot tolerance, the row the first
+// two-entry row of the pair, and x_j not holding the bounds of another column
+// freed so (that column goes first, and x_j would wait). The driver runs the substitution after this
+// pass even when the pass removed nothing else (ps.freedForSubstitution
+// counts such columns), and gives a column it still leaves free its bounds
+// back. An x_j with no other entry cannot be basic together with the row's
+// slack, and postsolve hands its place to x_k.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/message.hpp"
 #include "presolve/bookkeeping.hpp"
@@ -66,11 +73,51 @@ void dropReplacedBounds(Model& md, int k, int i, int replaced) {
   }
 }
 
+// Whether column j holds bounds that a doubleton row moved onto it from a
+// column it left free (whose record names j).
+bool holdsFreedBounds(const Model& md, int j) {
+  for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p) {
+    const int row = md.rowIdx[p];
+    if (md.rowEnd[row] != md.rowBeg[row] + 1) continue;
+    const int first = md.rowBeg[row];
+    const int other = md.colIdx[first] == j ? md.colIdx[first + 1] : md.colIdx[first];
+    const int code = -md.boundCode[other];
+    if (code > 0 && code / 4 == j && md.columnActive(other)) return true;
+  }
+  return false;
+}
+
+// Whether an active two-entry equality row before row i holds columns j and
+// k. The substitution and postsolve take a freed column's bounds to have
+// gone through the first such row, so a column is freed through no other.
+bool earlierPairRow(const PresolveParams& params, const Model& md, int i, int j, int k) {
+  for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p) {
+    const int row = md.rowIdx[p];
+    if (row >= i || !md.rowActive(row) || md.rowEnd[row] != md.rowBeg[row] + 1) continue;
+    const int first = md.colIdx[md.rowBeg[row]];
+    const int second = md.colIdx[md.rowEnd[row]];
+    if ((first == k || second == k) && isEquality(params, md.rowLo[row], md.rowUp[row]))
+      return true;
+  }
+  return false;
+}
+
+// Whether the substitution that follows will take column j (with entries in
+// other rows) out through its entry aj of a two-entry row.
+bool substitutionTakes(const PresolveParams& params, const Model& md, const PassState& ps, int j,
+                       double aj) {
+  if (!ps.substitutionFollows || md.colType[j] != 0) return false;
+  double largest = 0.0;
+  for (int p = md.colBeg[j]; p <= md.colEnd[j]; ++p)
+    largest = std::max(largest, std::fabs(md.colVal[p]));
+  if (!(std::fabs(aj) > std::max(params.pivotAbsTol, params.pivotRelTol * largest))) return false;
+  return !holdsFreedBounds(md, j);
+}
+
 }  // namespace
 
 void dblrow(PresolveParams& params, Model& md, PassState& ps) {
   const double inf = params.infBound;
-  const bool substitutionFollows = (ps.procMask & QZ_PROC_AGGREGATE) != 0;
   long freed = 0;
 
   for (int i = 1; i <= md.m; ++i) {
@@ -85,13 +132,17 @@ void dblrow(PresolveParams& params, Model& md, PassState& ps) {
       pj = pk;
       pk = md.rowBeg[i];
     }
+    // Of a column the substitution never takes (integer, or kept out of
+    // substitutions) and one it may take, the second goes free.
+    if (md.colType[md.colIdx[pj]] != 0 && md.colType[md.colIdx[pk]] == 0) std::swap(pj, pk);
     const int j = md.colIdx[pj];
     const int k = md.colIdx[pk];
-    if (activeCount(md.colBeg, md.colEnd, j) > 1 && (!substitutionFollows || (md.colType[j] & 1)))
-      continue;  // x_j would stay free in the reduced problem
-    if (carriesMergedColumns(ps.mergeTarget, j)) continue;  // it would lose its bounds
     const double aj = md.rowVal[pj];
     const double ak = md.rowVal[pk];
+    if (activeCount(md.colBeg, md.colEnd, j) > 1 && !substitutionTakes(params, md, ps, j, aj))
+      continue;  // x_j would stay free in the reduced problem
+    if (carriesMergedColumns(ps.mergeTarget, j)) continue;  // it would lose its bounds
+    if (earlierPairRow(params, md, i, j, k)) continue;
     if (!hasFiniteBound(params, md.lo[j], md.up[j]) || !hasFiniteBound(params, md.lo[k], md.up[k]))
       continue;
     if (std::fabs(aj) <= params.zeroTol || std::fabs(ak) <= params.zeroTol) continue;

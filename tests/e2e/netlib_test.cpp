@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "clp_bridge.hpp"
 #include "configs.hpp"
+#include "least_room.hpp"
 #include "model_set.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
@@ -68,9 +70,12 @@ std::string text(const Size& s) {
   return line;
 }
 
-class NetlibRoundTrip : public ::testing::TestWithParam<Config> {};
-
-TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
+// Every model in one configuration. With a least room (least_room.hpp) the
+// library gets only that much workspace: passes it has no room for are
+// skipped with their messages, and a pass that runs out of room inside ends
+// in Outcome::outOfRoom, which leaves nothing to check and is counted; every
+// model presolve reduces is checked as with the generous room.
+void roundTripModels(const Config& config, const std::optional<qzroom::Level>& least) {
   const fs::path dir = qzclp::findModelDir(QZ_DEFAULT_NETLIB_DIR);
   if (dir.empty())
     GTEST_SKIP() << "no Netlib folder: set QZ_NETLIB_DIR, or put the models at "
@@ -87,10 +92,13 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
   const std::map<std::string, double> optima = qzclp::readOptima(dir / "optima.csv");
   const std::map<std::string, fs::path> models = qzclp::modelFiles(dir);
   ASSERT_FALSE(models.empty()) << "no MPS model in " << dir;
-  const int mode = static_cast<int>(GetParam().boundMode);
-  const int mask = GetParam().procedureMask;
-  const bool scaling = GetParam().scaling;
-  const char* const unscaledTag = scaling ? "" : ", unscaled";
+  const int mode = static_cast<int>(config.boundMode);
+  const int mask = config.procedureMask;
+  const bool scaling = config.scaling;
+  const std::string roomTag = least ? std::string(", least room for ") + qzroom::toString(*least) : "";
+  const std::string tags = std::string(scaling ? "" : ", unscaled") + roomTag;
+  const char* const unscaledTag = tags.c_str();
+  int outOfRoom = 0;
   int passed = 0;
   Size totalBefore, totalAfter;
   int warmModels = 0;  // models whose warm start needs any iteration
@@ -114,30 +122,43 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     qzclp::MpsModel model;
     qz::Options options;
     options.procedureMask = mask;
-    options.boundMode = GetParam().boundMode;
+    options.boundMode = config.boundMode;
     options.scaling = scaling;
-    // The workspace is sized for every step: none may be skipped for room.
+    // The generous workspace is sized for every step: none may be skipped
+    // for room.
     std::vector<std::string> roomLines;
     options.log = [&roomLines](std::string_view line) {
       if (line.find("memory") != std::string_view::npos ||
           line.find("MEMORY") != std::string_view::npos)
         roomLines.emplace_back(line);
     };
-    qz::Presolver presolver(options);
     qz::Outcome outcome = qz::Outcome::none;
+    std::optional<qz::Presolver> presolverSlot;
     try {
       model = qzclp::readMps(file.string());
       before = sizeOf(model.lp);
-      outcome = presolver.presolve(model.lp);
+      if (least) {
+        const qzroom::Room room = qzroom::leastRoom(before.nonzeros, mask, *least);
+        options.matrixRoom = room.matrix;
+        options.rowFileRoom = room.rowFile;
+      }
+      presolverSlot.emplace(options);
+      outcome = presolverSlot->presolve(model.lp);
     } catch (const std::exception& e) {
       failCheck(std::string("read/presolve: ") + e.what());
     }
-    for (const std::string& line : roomLines) failCheck("room: " + line);
-    if (outcome == qz::Outcome::none) {
+    if (!least)
+      for (const std::string& line : roomLines) failCheck("room: " + line);
+    if (outcome == qz::Outcome::outOfRoom && least) {
+      ++outOfRoom;
+      status = "out of room";
+      ++passed;  // as the header says it may end; nothing to check
+    } else if (outcome == qz::Outcome::none) {
       // the read or presolve failure is reported above
     } else if (outcome != qz::Outcome::reduced && outcome != qz::Outcome::empty) {
       failCheck(std::string("presolve: outcome ") + qz::toString(outcome));
     } else {
+      qz::Presolver& presolver = *presolverSlot;
       try {
         after = sizeOf(presolver.reduced());
         reduced = true;
@@ -200,10 +221,31 @@ TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) {
     std::fflush(stdout);
   }
   std::printf("mask %d, bound mode %d%s: %d of %zu models passed; rows %ld -> %ld, columns %ld "
-              "-> %ld, nonzeros %ld -> %ld; warm start: %d models need %ld iterations\n",
+              "-> %ld, nonzeros %ld -> %ld; warm start: %d models need %ld iterations%s\n",
               mask, mode, unscaledTag, passed, models.size(), totalBefore.rows, totalAfter.rows,
               totalBefore.cols, totalAfter.cols, totalBefore.nonzeros, totalAfter.nonzeros,
-              warmModels, warmTotal);
+              warmModels, warmTotal,
+              least ? ("; out of room: " + std::to_string(outOfRoom) + " models").c_str() : "");
+}
+
+class NetlibRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(NetlibRoundTrip, EveryModelSolvesToItsOptimum) { roundTripModels(GetParam(), std::nullopt); }
+
+struct LeastRoomConfig {
+  Config config;
+  qzroom::Level level;
+};
+
+void PrintTo(const LeastRoomConfig& c, std::ostream* os) {
+  qzconfigs::PrintTo(c.config, os);
+  *os << ", least room for " << qzroom::toString(c.level);
+}
+
+class NetlibLeastRoomTrip : public ::testing::TestWithParam<LeastRoomConfig> {};
+
+TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
+  roundTripModels(GetParam().config, GetParam().level);
 }
 
 // The library's default reductions (383 = 1 + 2 + 4 + 8 + 16 + 32 + 64 + 256,
@@ -226,5 +268,34 @@ std::vector<Config> configs() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, NetlibRoundTrip, ::testing::ValuesIn(configs()), configName);
+
+// The same round trip with the least room the header allows: the masks of
+// configs() in bound modes 0 and 1, each with the room of a presolve pass
+// and, where the mask has an aggregator step, with the row file of a pass
+// alone and with the room of the aggregator.
+// QZ_E2E_LEAST_CONFIGS picks other configurations, as QZ_E2E_CONFIGS does.
+std::vector<LeastRoomConfig> leastRoomConfigs() {
+  std::vector<Config> defaults;
+  for (const Config& c : qzconfigs::everyMode({383, 231, 4351, 6143}))
+    if (c.boundMode != qz::BoundMode::relax) defaults.push_back(c);
+  std::vector<LeastRoomConfig> chosen;
+  for (const Config& c : qzconfigs::configsFrom("QZ_E2E_LEAST_CONFIGS", defaults)) {
+    chosen.push_back({c, qzroom::Level::passes});
+    if (c.procedureMask & (QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER)) {
+      chosen.push_back({c, qzroom::Level::rowFile});
+      chosen.push_back({c, qzroom::Level::aggregator});
+    }
+  }
+  return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(LeastRoom, NetlibLeastRoomTrip, ::testing::ValuesIn(leastRoomConfigs()),
+                         [](const ::testing::TestParamInfo<LeastRoomConfig>& info) {
+                           const qzroom::Level level = info.param.level;
+                           return configName({info.param.config, info.index}) + "_" +
+                                  (level == qzroom::Level::passes    ? "Passes"
+                                   : level == qzroom::Level::rowFile ? "RowFile"
+                                                                     : "Aggregator");
+                         });
 
 }  // namespace

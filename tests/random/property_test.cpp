@@ -11,6 +11,10 @@
 // does not find the planted verdict on the reduced LP, GLPK solves the
 // reduced LP instead, and its solution is postsolved and checked.
 //
+// The same round trip runs on the tiny LPs of chained two-entry equality rows
+// (qzrandom::Shape::doubletonChains), and a table of small LPs takes the
+// paths on which a column a doubleton row freed once came back wrong.
+//
 // QZ_PROPERTY_SEEDS (default: the CMake setting QZ_PROPERTY_SEEDS) seeds are
 // run from QZ_PROPERTY_FIRST_SEED (default 1), in the configurations of
 // QZ_PROPERTY_CONFIGS ("MASK:MODE,...", default 383, 4351 and 6143 in every
@@ -25,11 +29,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "clp_bridge.hpp"
@@ -115,14 +121,14 @@ struct Case {
 
 bool agrees(const qzclp::SolveResult& r, const qzrandom::Planted& p);
 
-
-const Case& caseOf(std::uint64_t seed, unsigned structures) {
-  static std::map<std::pair<std::uint64_t, unsigned>, Case> cases;
-  auto found = cases.find({seed, structures});
+const Case& caseOf(std::uint64_t seed, unsigned structures, bool chains) {
+  static std::map<std::tuple<std::uint64_t, unsigned, bool>, Case> cases;
+  auto found = cases.find({seed, structures, chains});
   if (found != cases.end()) return found->second;
   Case c;
   qzrandom::Shape shape;
   shape.structures = structures;
+  shape.doubletonChains = chains;
   c.planted = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
   c.original = qzclp::solve(c.planted.lp);
   c.clpWrong = !agrees(c.original, c.planted);
@@ -132,7 +138,7 @@ const Case& caseOf(std::uint64_t seed, unsigned structures) {
       c.second = std::string("GLPK says ") + qzclp::toString(glpk->status) + " " +
                  std::to_string(glpk->objective);
     }
-  return cases.emplace(std::make_pair(seed, structures), std::move(c)).first->second;
+  return cases.emplace(std::make_tuple(seed, structures, chains), std::move(c)).first->second;
 }
 
 bool agrees(const qzclp::SolveResult& r, const qzrandom::Planted& p) {
@@ -155,8 +161,10 @@ std::string mpsOf(std::uint64_t seed, const qzrandom::Planted& p) {
 
 class RandomRoundTrip : public ::testing::TestWithParam<Config> {};
 
-// Every seed of the run through one configuration, with the given structures.
-void checkEverySeed(const Config config, const unsigned structures) {
+// Every seed of the run through one configuration, with the given structures;
+// chains picks the tiny LPs of chained two-entry equality rows instead of the
+// general ones.
+void checkSeeds(const Config& config, const unsigned structures, bool chains) {
   const int mode = static_cast<int>(config.boundMode);
   const long first = envNumber("QZ_PROPERTY_FIRST_SEED", 1);
   const long count = envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS);
@@ -167,7 +175,7 @@ void checkEverySeed(const Config config, const unsigned structures) {
 
   for (long s = first; s < first + count; ++s) {
     const std::uint64_t seed = static_cast<std::uint64_t>(s);
-    const Case& c = caseOf(seed, structures);
+    const Case& c = caseOf(seed, structures, chains);
     const qzrandom::Planted& p = c.planted;
     ++kinds[static_cast<int>(p.kind)];
     if (c.clpWrong) {
@@ -207,6 +215,7 @@ void checkEverySeed(const Config config, const unsigned structures) {
                          std::to_string(mode) + ": " + check + ": " + what +
                          "\n  run alone: QZ_PROPERTY_FIRST_SEED=" + std::to_string(seed) +
                          " QZ_PROPERTY_SEEDS=1 QZ_PROPERTY_STRUCTURES=" + std::to_string(structures) +
+                         (chains ? " --gtest_filter='*Chain*'" : "") +
                          " QZ_PROPERTY_CONFIGS=" +
                          std::to_string(config.procedureMask) + ":" + std::to_string(mode) +
                          " qz_property_tests";
@@ -316,21 +325,29 @@ void checkEverySeed(const Config config, const unsigned structures) {
     }
     if (ok) passedSeed();
   }
-  std::printf("mask %d, bound mode %d: %ld of %ld seeds passed (%ld feasible, %ld infeasible, "
+  std::printf("%smask %d, bound mode %d: %ld of %ld seeds passed (%ld feasible, %ld infeasible, "
               "%ld unbounded; structures 0x%x; %ld known faults, %ld gone); rows %ld -> %ld, columns %ld -> %ld; CLP wrong on "
               "%ld originals and %ld reduced LPs\n",
-              config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], structures, known, knownGone,
+              chains ? "doubleton chains, " : "", config.procedureMask, mode, passed, count, kinds[0], kinds[1], kinds[2], structures, known, knownGone,
               rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong, clpWrongReduced);
 }
 
-TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) { checkEverySeed(GetParam(), plantedStructures()); }
+TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
+  checkSeeds(GetParam(), plantedStructures(), false);
+}
+
+// Columns that a two-entry row frees, on the tiny LPs of doubleton chains:
+// the same checks in the same configurations.
+TEST_P(RandomRoundTrip, EveryDoubletonChainKeepsItsAnswer) {
+  checkSeeds(GetParam(), plantedStructures(), true);
+}
 
 // The same LPs with groups of dominated parallel columns planted on top, through
 // the reductions with dominated parallel columns (bit 8192).
 class DominatedParallelRoundTrip : public ::testing::TestWithParam<Config> {};
 
 TEST_P(DominatedParallelRoundTrip, EverySeedKeepsItsAnswer) {
-  checkEverySeed(GetParam(), plantedStructures() | qzrandom::dominatedParallelColumns);
+  checkSeeds(GetParam(), plantedStructures() | qzrandom::dominatedParallelColumns, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -439,15 +456,140 @@ std::vector<Config> aloneConfigs() {
 INSTANTIATE_TEST_SUITE_P(Alone, RandomRoundTrip, ::testing::ValuesIn(aloneConfigs()),
                          qzconfigs::configName);
 
+// Small LPs on which a column that a two-entry equality row freed was left in
+// the reduced LP without its record, or free where no record maps a
+// degenerate basis back: each through presolve, CLP and postsolve, with
+// every check of the round trip above.
+struct FreedColumnLP {
+  const char* name;
+  int procedureMask;
+  int boundMode;
+  int matrixRoom;  // 0: the C++ API's own
+  std::vector<std::vector<double>> rows;  // dense
+  std::vector<double> rowLower, rowUpper, colLower, colUpper, cost;
+  std::vector<char> integer;
+};
+
+qz::LP denseLP(const FreedColumnLP& c) {
+  qz::LP lp;
+  lp.numRows = static_cast<int>(c.rows.size());
+  lp.numCols = static_cast<int>(c.cost.size());
+  lp.colStart.push_back(0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    for (int i = 0; i < lp.numRows; ++i)
+      if (c.rows[i][j] != 0.0) {
+        lp.rowIndex.push_back(i);
+        lp.value.push_back(c.rows[i][j]);
+      }
+    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
+  }
+  lp.cost = c.cost;
+  lp.colLower = c.colLower;
+  lp.colUpper = c.colUpper;
+  lp.rowLower = c.rowLower;
+  lp.rowUpper = c.rowUpper;
+  lp.integer = c.integer;
+  return lp;
+}
+
+TEST(FreedColumnLPs, EachKeepsItsAnswerThroughCLP) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const FreedColumnLP cases[] = {
+      // Dependent rows without the substitution (767): x2 is freed through
+      // -0.25 x2 + 7 x3 = 7.25 and its record has to outlive the pass.
+      {"pass without the substitution", 767, 0, 0,
+       {{0, -0.25, 7}, {3, 0, 1}}, {7.25, 10}, {7.25, 10}, {0, 0, 0}, {inf, inf, inf},
+       {0, 5, 0}, {}},
+      // 2 c1 - c3 = 4.6 frees c3 and bounds c1 below by 2.3; 2 c1 + 7000 c2
+      // = 4.6 would free c1 and bound c2 above by 0: CLP's basis then has c1
+      // and its row both basic, with c2 at the bound c1 gave it.
+      {"partner holding freed bounds", 388, 0, 0,
+       {{2, 0, -1}, {0, 1, 3}, {2, 7000, 0}, {1, 1, 0}}, {4.6, -inf, 4.6, 2.3},
+       {4.6, 0, 4.6, inf}, {0, -inf, 0}, {inf, 5, inf}, {0, -1, 0}, {}},
+      // y's entry in 0.001 y + x = 4 is below the substitution's pivot
+      // tolerance: freed, y would stay free in the reduced LP.
+      {"entry below the pivot tolerance", 384, 0, 0,
+       {{0.001, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}}, {4, -inf, -inf}, {4, 100, 100},
+       {0, 0, 0, 0}, {1, 10, 5, 5}, {0, -1, 0, 0}, {}},
+      // The aggregator pass has no room (that of a presolve pass only): a
+      // column freed for it would stay free with its record lost.
+      {"aggregator without room", 384, 0, 2 * 4 + 1,
+       {{2, 1, 0}, {0, 1, 1}}, {4, -inf}, {4, 100}, {0, 0, 0}, {1, 10, 5}, {0, -1, 0}, {}},
+      // An integer y, the shorter column of y + x = 4: in bound mode 0 the
+      // substitution never takes it, in mode 1 the doubleton phase must
+      // eliminate the continuous x.
+      {"integer column, bound mode 0", 384, 0, 0,
+       {{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}}, {4, -inf, -inf}, {4, 100, 100},
+       {0, 0, 0, 0}, {3, 10, 5, 5}, {0, -1, 0, 0.5}, {1, 0, 0, 0}},
+      {"integer column, bound mode 1", 384, 1, 0,
+       {{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}}, {4, -inf, -inf}, {4, 100, 100},
+       {0, 0, 0, 0}, {3, 10, 5, 5}, {0, -1, 0, 0.5}, {1, 0, 0, 0}},
+      // Rows 1 and 4 both come to hold c1 and c2 alone once a forcing row
+      // has fixed c3 and c4; c1's entry in row 1 is below the pivot
+      // tolerance, so it is freed through row 4 and would be taken to have
+      // gone through row 1.
+      {"second row of the same two columns", 388, 0, 0,
+       {{-0.625, -4.375, 0, 0}, {0, -0.000875, 0.001375, 0}, {0, 0, 4, 4.5},
+        {3.125, -2.625, 4.875, 0}, {162.5, 0, 0, 50}},
+       {-31.171875, -0.006796875, -24.1875, 3.375, 888.53515625},
+       {-31.171875, -0.006796875, -24.1875, 3.375, 1273.125}, {-1.625, 3, -1.125, -4.375},
+       {7.875, inf, inf, inf}, {3.96875, -4.591453125, 19.402640625, 12.125}, {}},
+      // c1 is freed through row 1 and gives c2 its bounds; the substitution
+      // of c3 through row 3 gives row 2 the same two columns, and in scaled
+      // units c1's entry in row 1 falls below the pivot tolerance: c1 takes
+      // its bounds back through row 1, not row 2.
+      {"pair row made by fill", 5119, 0, 0,
+       {{1.375, -0.000875, 0}, {0, 0.003625, 7.5e-07}, {3.375, 0, -1.5}},
+       {8.11846875, 0.010876125, 17.68359375}, {8.11846875, 0.010876125, 17.68359375},
+       {2.125, 3, -inf}, {7.625, 7.625, inf}, {-5.125, -0.006203125, 2.812498875}, {}},
+  };
+  for (const FreedColumnLP& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qz::LP lp = denseLP(c);
+    qz::LP relaxation = lp;
+    relaxation.integer.clear();
+    const qzclp::SolveResult direct = qzclp::solve(relaxation);
+    ASSERT_EQ(direct.status, qzclp::SolveStatus::optimal);
+    qz::Options options;
+    options.procedureMask = c.procedureMask;
+    options.boundMode = static_cast<qz::BoundMode>(c.boundMode);
+    options.matrixRoom = c.matrixRoom;
+    qz::Presolver presolver(options);
+    const qz::Outcome outcome = presolver.presolve(lp);
+    ASSERT_TRUE(outcome == qz::Outcome::reduced || outcome == qz::Outcome::empty)
+        << qz::toString(outcome);
+    if (!lp.integer.empty()) {
+      // The integer column stays in the problem, integer.
+      const std::vector<int>& kept = presolver.originalCols();
+      EXPECT_NE(std::find(kept.begin(), kept.end(), 0), kept.end());
+    }
+    const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
+    ASSERT_EQ(solved.status, qzclp::SolveStatus::optimal);
+    const qz::Solution full = presolver.postsolve(solved.solution);
+    const qzclp::Verification v = qzclp::verify(relaxation, full, kTolerance);
+    EXPECT_TRUE(sameObjective(v.objective, direct.objective))
+        << v.objective << " against " << direct.objective;
+    EXPECT_LE(v.primalInfeasibility, kTolerance) << v.summary();
+    EXPECT_LE(v.dualResidual, kTolerance) << v.summary();
+    if (lp.integer.empty()) {
+      EXPECT_LE(v.dualSignViolation, kTolerance) << v.summary();
+    }
+    EXPECT_EQ(v.basicCount, v.expectedBasic) << v.summary();
+  }
+}
+
 // The generator keeps its promises: the same seed gives the same LP, the
 // planted point, duals and reduced costs of a feasible LP meet every
 // optimality condition on it, and the planted answer is what CLP finds on
 // most LPs.
 TEST(RandomLPs, AreReproducibleAndMeanWhatTheySay) {
   long agree = 0, total = 0;
+  for (const bool chains : {false, true})
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-    const qzrandom::Planted a = qzrandom::generate(seed, qzrandom::kindOfSeed(seed));
-    const qzrandom::Planted b = qzrandom::generate(seed, qzrandom::kindOfSeed(seed));
+    qzrandom::Shape shape;
+    shape.doubletonChains = chains;
+    const qzrandom::Planted a = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
+    const qzrandom::Planted b = qzrandom::generate(seed, qzrandom::kindOfSeed(seed), shape);
     ASSERT_EQ(a.lp.value, b.lp.value) << "seed " << seed;
     ASSERT_EQ(a.lp.rowIndex, b.lp.rowIndex) << "seed " << seed;
     ASSERT_EQ(a.lp.cost, b.lp.cost) << "seed " << seed;
@@ -468,10 +610,10 @@ TEST(RandomLPs, AreReproducibleAndMeanWhatTheySay) {
       EXPECT_LE(v.primalInfeasibility, 1e-12) << "seed " << seed << ": " << v.summary();
       EXPECT_LE(v.dualResidual, 1e-12) << "seed " << seed << ": " << v.summary();
       EXPECT_LE(v.dualSignViolation, 1e-12) << "seed " << seed << ": " << v.summary();
-      EXPECT_TRUE(sameObjective(v.objective, a.optimum)) << "seed " << seed;
+      EXPECT_TRUE(sameObjective(v.objective, a.optimum)) << "seed " << seed << (chains ? " (chains)" : "");
     }
     ++total;
-    if (!caseOf(seed, qzrandom::allStructures).clpWrong) ++agree;
+    if (!caseOf(seed, qzrandom::allStructures, chains).clpWrong) ++agree;
   }
   EXPECT_GE(agree, total * 9 / 10) << "CLP agrees with the planted answer on " << agree << " of "
                                    << total << " LPs";

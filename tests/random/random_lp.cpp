@@ -100,6 +100,7 @@ class Builder {
     planted_.structures.push_back(std::move(what) + " " + std::to_string(index));
   }
   void plantStructures();
+  void buildDoubletonChains();
   void plantForcingRow();
   void plantRedundantRow();
   void plantDependentRow();
@@ -606,7 +607,60 @@ Planted Builder::finish() {
   return std::move(planted_);
 }
 
+// Two to six columns, each consecutive pair (and now and then a pair further
+// apart) tied by an equality row of two entries, so that freeing one column
+// moves its bounds onto the next and may free that one in turn; a column's
+// entry in such a row is at times a thousandth of its others (below the
+// substitution's pivot tolerance), columns are integer more often than in
+// the other LPs, and up to two rows of three or more entries give the
+// columns more than the one row.
+void Builder::buildDoubletonChains() {
+  const int n0 = rng_.between(2, 6);
+  for (int j = 0; j < n0; ++j) {
+    const int before = static_cast<int>(cols_.size());
+    addColumn(rng_.chance(0.15) ? 3 : rng_.below(3));
+    Column& c = cols_[before];
+    if (!c.integer && kind_ == Kind::feasible && rng_.chance(0.2) && std::isfinite(c.lo) &&
+        std::isfinite(c.up) && c.state != ColState::fixed) {
+      // Integer with integer bounds and value.
+      c.lo = std::round(c.lo);
+      c.up = std::max(c.lo + 1, std::round(c.up));
+      c.x = c.state == ColState::atUpper ? c.up : c.state == ColState::atLower
+                                                      ? c.lo : std::round(0.5 * (c.lo + c.up));
+      if (c.x <= c.lo) { c.x = c.lo; c.state = ColState::atLower; }
+      if (c.x >= c.up) { c.x = c.up; c.state = ColState::atUpper; }
+      c.integer = true;
+    }
+  }
+  auto doubleton = [&](int a, int b) {
+    const int i = addRow(RowState::equality);
+    put(i, a, entry(i, a));
+    put(i, b, entry(i, b));
+    if (rng_.chance(0.12)) rows_[i].entries[rng_.below(2)].second *= 1e-3;
+    note("doubleton equality", i);
+  };
+  for (int j = 0; j + 1 < n0; ++j)
+    if (rng_.chance(0.8)) doubleton(j, j + 1);
+  if (n0 > 2 && rng_.chance(0.3)) doubleton(0, rng_.between(2, n0 - 1));
+  for (int t = rng_.between(0, 2); t > 0; --t) {
+    const int i = addRow(randomRowState());
+    for (int k = rng_.between(2, std::min(n0, 4)); k > 0; --k) {
+      const int j = randomCol();
+      if (!inRow(i, j)) put(i, j, entry(i, j));
+    }
+  }
+  if (rows_.empty()) doubleton(0, n0 > 1 ? 1 : addColumn(0));
+}
+
 Planted Builder::build() {
+  if (shape_.doubletonChains) {
+    buildDoubletonChains();
+    setRowBounds();
+    setDualsAndCosts();
+    if (kind_ == Kind::infeasible) makeInfeasible();
+    if (kind_ == Kind::unbounded) makeUnbounded();
+    return finish();
+  }
   const int n0 = rng_.between(shape_.minCols, shape_.maxCols);
   const int m0 = rng_.between(shape_.minRows, shape_.maxRows);
   for (int j = 0; j < n0; ++j) addColumn();

@@ -79,6 +79,12 @@ struct Shape {
   int minRows = 4, maxRows = 24;  // rows before the planted ones
   int minCols = 5, maxCols = 30;  // columns before the planted ones
   unsigned structures = allStructures;  // what may be planted
+  // A tiny LP (two to six columns) made mostly of two-entry equality rows
+  // chained through shared columns, with some integer columns, entries far
+  // below the others of their column and a few rows of more entries; the
+  // sizes and structures above are not used. It reaches the columns that a
+  // two-entry row frees and that the substitution cannot always take out.
+  bool doubletonChains = false;
 };
 
 // The same seed, kind and shape give the same LP on every run and platform

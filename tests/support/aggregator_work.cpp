@@ -34,6 +34,7 @@ qz::detail::AggregatorWork aggregatorWork(Workspace& ws, int procMask) {
   aw.rowFlag = IntSlots(ws.work20.data());
   aw.actWork = Vec1<double>(ws.work21.data());
   aw.freedCode = IntSlots(ws.work12.data());
+  aw.freedPairRow = IntSlots(ws.work13.data());
   aw.mergeTarget = IntSlots(ws.work15.data());
   aw.act.minInf = IntSlots(ws.work10.data()).offset(n);
   aw.act.maxInf = IntSlots(ws.work11.data()).offset(n);

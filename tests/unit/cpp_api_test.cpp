@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -155,6 +156,47 @@ TEST(CppApiValidation, RowIndexWithoutRowsAndBadBoundModeAreNamed) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "bound mode 3 is not 0, 1 or 2");
   }
+}
+
+// A room of the caller's choice: refused below 0 or below the LP's
+// nonzeros; the least room of a presolve pass (2*nnz + 1 and nnz) runs the
+// pass and skips the aggregator with its message, and the answer is the
+// LP's all the same.
+TEST(CppApiRoom, ChosenRoomIsCheckedAndSkipsWhatDoesNotFit) {
+  const qz::LP lp = validLP();
+  const int nnz = lp.colStart[lp.numCols];
+  const struct {
+    int matrix, rowFile;
+    const char* message;
+  } refused[] = {{-1, 0, "matrixRoom is -1, below 0"},
+                 {0, -2, "rowFileRoom is -2, below 0"},
+                 {nnz - 1, 0, "matrixRoom 8 is below the LP's 9 nonzeros"}};
+  for (const auto& r : refused) {
+    qz::Options options;
+    options.matrixRoom = r.matrix;
+    options.rowFileRoom = r.rowFile;
+    qz::Presolver presolver(options);
+    try {
+      presolver.presolve(lp);
+      ADD_FAILURE() << r.message << ": accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+
+  std::vector<std::string> lines;
+  qz::Options options;
+  options.matrixRoom = 2 * nnz + 1;
+  options.rowFileRoom = nnz;
+  options.log = [&lines](std::string_view line) { lines.emplace_back(line); };
+  qz::Presolver least(options);
+  const qz::Outcome outcome = least.presolve(lp);
+  EXPECT_TRUE(outcome == qz::Outcome::reduced || outcome == qz::Outcome::empty)
+      << qz::toString(outcome);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Aggregator skipped due to memory limit"),
+            lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "Not enough memory, presolve skipped"),
+            lines.end());
 }
 
 TEST(CppApiOutcome, EachKindOfLPGetsItsOutcome) {

@@ -126,54 +126,61 @@ Lp chainOfRows() {
   return lp;
 }
 
-// One presolve pass with the substitution enabled, without the aggregator
-// pass that would follow it and take the free columns out.
+// One presolve pass with the substitution enabled and due to follow, without
+// the aggregator pass that would take the free columns out.
 void runPassBeforeTheSubstitution(Workspace& ws) {
   qztest::Contexts c = ws.passReady({.procMask = QZ_PROC_DBLROW | QZ_PROC_AGGREGATE});
+  c.ps.substitutionFollows = true;
   presolvePass(ws.params(), c.md, c.ps, c.act);
 }
 
-TEST(DoubletonRows, RowsAreTakenInOrderAndABoundedPartnerIsFreedLater) {
+// x, holding the bounds y gave it, is not freed in its turn: the substitution
+// would have to take y out before it, and x would wait in the problem, free.
+TEST(DoubletonRows, RowsAreTakenInOrderAndAPartnerHoldingFreedBoundsKeepsThem) {
   Workspace ws(chainOfRows());
   runPassBeforeTheSubstitution(ws);
 
   ASSERT_EQ(ws.resultCode, 0);
-  EXPECT_EQ(ws.capture().startingWith("DBLROW:"), Lines{"DBLROW:    2 free var. created"});
-  for (int j = 1; j <= 2; ++j) {
-    EXPECT_EQ(ws.lo(j), -kInf) << j;
-    EXPECT_EQ(ws.up(j), kInf) << j;
-  }
-  EXPECT_DOUBLE_EQ(ws.lo(3), 1);
-  EXPECT_DOUBLE_EQ(ws.up(3), 2);
+  EXPECT_EQ(ws.capture().startingWith("DBLROW:"), kOneFreed);
+  EXPECT_EQ(ws.lo(1), -kInf);
+  EXPECT_EQ(ws.up(1), kInf);
+  EXPECT_DOUBLE_EQ(ws.lo(2), 1);
+  EXPECT_DOUBLE_EQ(ws.up(2), 2);
+  EXPECT_EQ(ws.lo(3), 0);
+  EXPECT_EQ(ws.up(3), 10);
   EXPECT_EQ(ws.boundCode(1), -(4 * 2 + 3));
-  EXPECT_EQ(ws.boundCode(2), -(4 * 3 + 3));
+  EXPECT_EQ(ws.boundCode(2), 0);
   EXPECT_EQ(ws.boundCode(3), 0);
 }
 
-// Without the substitution, or for a column kept out of substitutions, a
-// column with entries in other rows would stay free in the reduced problem,
-// and its row is left alone; a column with no other entry is freed.
+// Without the substitution, a column with entries in other rows would stay
+// free in the reduced problem, and its row is left alone; a column with no
+// other entry is freed. A column kept out of substitutions (or an integer
+// one) is not freed either: its continuous partner is freed in its place.
 TEST(DoubletonRows, ColumnThatWouldStayFreeWithOtherEntriesKeepsItsBounds) {
-  for (const bool excluded : {false, true}) {
-    SCOPED_TRACE(excluded ? "excluded from substitutions" : "without the substitution");
+  for (const int type : {0, 1, 2}) {
+    SCOPED_TRACE(type == 0 ? "without the substitution" : "x kept out, or integer");
     Lp lp = chainOfRows();
-    if (excluded) lp.colType(2, 1);
+    if (type != 0) lp.colType(2, type);
     Workspace ws(lp);
-    if (excluded)
+    if (type != 0)
       runPassBeforeTheSubstitution(ws);
     else
       ws.runDriver({.procMask = QZ_PROC_DBLROW});
 
     ASSERT_EQ(ws.resultCode, 0);
-    EXPECT_EQ(ws.capture().startingWith("DBLROW:"), kOneFreed);
+    EXPECT_EQ(ws.capture().startingWith("DBLROW:"),
+              type == 0 ? kOneFreed : Lines{"DBLROW:    2 free var. created"});
     EXPECT_EQ(ws.lo(1), -kInf);
     EXPECT_EQ(ws.up(1), kInf);
     EXPECT_DOUBLE_EQ(ws.lo(2), 1);
     EXPECT_DOUBLE_EQ(ws.up(2), 2);
-    EXPECT_EQ(ws.lo(3), 0);
-    EXPECT_EQ(ws.up(3), 10);
+    // z's bounds [0, 10] give x nothing tighter through x + z = 3.
+    EXPECT_EQ(ws.lo(3), type == 0 ? 0 : -kInf);
+    EXPECT_EQ(ws.up(3), type == 0 ? 10 : kInf);
     EXPECT_EQ(ws.boundCode(1), -(4 * 2 + 3));
     EXPECT_EQ(ws.boundCode(2), 0);
+    EXPECT_EQ(ws.boundCode(3), 0);
   }
 }
 
@@ -288,8 +295,8 @@ Lp afterTheBoundCheck() {
   return lp;
 }
 
-// The chain of RowsAreTakenInOrder..., min z: z ends at 1, a bound it got
-// from x's upper bound 2, which x got from y's lower bound 0.
+// The chain of RowsAreTakenInOrder..., min z: z ends at 1, x at its upper
+// bound 2, which it got from y's lower bound 0.
 Lp chain() {
   Lp lp = chainOfRows();
   lp.cost(3, 1);
@@ -350,11 +357,11 @@ INSTANTIATE_TEST_SUITE_P(
         // x is out of the reduced problem: only y is left, basic at 0.
         TripCase{"PartnerFixedAfterThePassEntersTheBasis", fixedPartner, {0, 0}, {0, 0}, {0},
                  {1, 0, 0}, {-1}, {0, 1, 0}},
-        // The later row goes first: z takes x's place, then x takes y's.
-        // Only a substitution frees x, and the pass is undone as it left the
-        // free columns, as where the substitution does not take them.
-        TripCase{"ChainIsUndoneFromTheLastRow", chain, {0, 2, 1}, {0, 0, 1}, {0, 0, 0},
-                 {1, 1, 0, 0, 0, 1}, {-1, 1, 0}, {0, 1, 1, 0, 0, 1},
+        // x keeps the bounds y gave it and sits at its upper bound 2, with y
+        // basic at 0 and z basic at 1: x takes y's place, and y's reduced
+        // cost goes to row 1.
+        TripCase{"ChainStopsAtThePartner", chain, {0, 2, 1}, {0, -1, 0}, {0, 1, 0},
+                 {1, 0, 1, 0, 0, 1}, {-1, 1, 0}, {0, 1, 1, 0, 0, 1},
                  QZ_PROC_DBLROW | QZ_PROC_AGGREGATE},
         // x at 4 with d = 0 still sits at a bound of y's: x enters, y leaves.
         TripCase{"PartnerAtAMovedBoundWithoutReducedCost", halfRatioWithoutCost, {0, 4}, {0, 0},
@@ -437,15 +444,70 @@ Lp parallelPair() {
 }
 
 // x1 + x2 = 2 frees x1 (the first of two equally long columns) and gives x2
-// [1, 2]; x2 + x3 = 3 then frees x2 and gives x3 [1, 2]. Row 3 (x1 + x4 <=
+// [1, 2]; x2 + x3 = 3 would then free x2 and give x3 [1, 2]. Row 3 (x1 + x4 <=
 // 100) and row 4 (x3 <= 100) keep x1 and x3 as long as x2. min x3: x3 ends
-// at 1, x2 at 2 and x1 at its lower bound 0. The substitution would take
-// x2 first (the later of two equally long columns), and x1 could then no
-// longer go through its row and would stay free with a record naming x2.
+// at 1, x2 at 2 and x1 at its lower bound 0. Freed too, x2 could be taken
+// first (the later of two equally long columns), and x1 could then no longer
+// go through its row and would stay free with a record naming x2.
 Lp chainThroughTies() {
   Lp lp({{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {0, 0, 1, 0}});
   lp.row(1, 2, 2).row(2, 3, 3).row(3, -kInf, 100).row(4, -kInf, 100);
   lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 10).col(4, 0, 5).cost(3, 1);
+  return lp;
+}
+
+// x2 (cost 5) is freed through -0.25 x2 + 7 x3 = 7.25 and gives x3 its
+// lower bound 1; 3 x1 + x3 = 10. Without the substitution the record has to
+// survive the aggregator pass that runs the dependent rows only.
+Lp withoutTheSubstitution() {
+  Lp lp({{0, -0.25, 7}, {3, 0, 1}});
+  lp.row(1, 7.25, 7.25).row(2, 10, 10);
+  lp.col(1, 0, kInf).col(2, 0, kInf).col(3, 0, kInf).cost(2, 5);
+  return lp;
+}
+
+// 2 c1 - c3 = 4.6 frees c3 and gives c1 its lower bound 2.3; 2 c1 + 7000 c2
+// = 4.6 would then free c1, which holds that bound, and give c2 its upper
+// bound 0. Left free in the problem, c1 is basic together with its row at
+// the optimum and c2 sits at the bound c1 gave it.
+Lp degenerateChain() {
+  Lp lp({{2, 0, -1}, {0, 1, 3}, {2, 7000, 0}, {1, 1, 0}});
+  lp.row(1, 4.6, 4.6).row(2, -kInf, 0).row(3, 4.6, 4.6).row(4, 2.3, kInf);
+  lp.col(1, 0, kInf).col(2, -kInf, 5).col(3, 0, kInf).cost(2, -1);
+  return lp;
+}
+
+// 0.001 y + x = 4 with y in [0, 1] and x in [0, 10], both in a second row
+// (y + z <= 100, x + w <= 100); min -x. y's entry in row 1 is below the
+// substitution's pivot tolerance, so y is not freed for it (it would stay
+// free); x, which row 1 keeps within its bounds, is substituted instead.
+Lp belowThePivotTolerance() {
+  Lp lp({{0.001, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 100).row(3, -kInf, 100);
+  lp.col(1, 0, 1).col(2, 0, 10).col(3, 0, 5).col(4, 0, 5).cost(2, -1);
+  return lp;
+}
+
+// y + x = 4 with an integer y in [0, 3] (the shorter column) and x in [0,
+// 10], x also in row 2 (x + z <= 100), y in row 3 (y + w <= 100); min -x.
+// The substitution never takes y: x is freed and substituted instead, and y
+// stays integer in the problem.
+Lp integerShorterColumn() {
+  Lp lp({{1, 1, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 100).row(3, -kInf, 100);
+  lp.col(1, 0, 3).col(2, 0, 10).col(3, 0, 5).col(4, 0, 5).cost(2, -1).integer(1);
+  return lp;
+}
+
+// y + x = 4 with integer y in [0, 3] (no other entry) and integer x in [0,
+// 10], x also in row 2 (x + z <= 100); min -x. y is freed and gives x [1,
+// 4]; the doubleton phase of bound mode 1 would take y away through the row,
+// and a MIP caller would lose its integrality: the row is left, and y stays
+// free with its record.
+Lp integerFreedColumn() {
+  Lp lp({{1, 1, 0}, {0, 1, 1}});
+  lp.row(1, 4, 4).row(2, -kInf, 100);
+  lp.col(1, 0, 3).col(2, 0, 10).col(3, 0, 5).cost(2, -1).integer(1).integer(2);
   return lp;
 }
 
@@ -456,7 +518,7 @@ TEST_P(DoubletonRowLaterTrip, PostsolvedSolutionIsOptimalWithAFullBasis) {
   const Lp lp = c.build();
   Workspace ws(lp);
   ws.runDriver({.procMask = c.procMask, .boundMode = c.boundMode});
-  ASSERT_EQ(ws.resultCode, 0);
+  ASSERT_TRUE(ws.resultCode == 0 || ws.resultCode == 2) << ws.resultCode;  // 2: all removed
   for (const auto& [item, status] : c.statuses) EXPECT_EQ(ws.status(item), status) << item;
   for (const auto& [j, code] : c.boundCodes) EXPECT_EQ(ws.boundCode(j), code) << j;
   RoundTrip rt(ws);
@@ -486,10 +548,26 @@ INSTANTIATE_TEST_SUITE_P(
                       QZ_PROC_DBLROW | QZ_PROC_DUPLICATES, 0, {{1, 0}, {2, 0}}, {{1, -(4 * 2 + 1)}}},
         LaterTripCase{"DoubletonPhaseKeepsThePartner", partnerInAThirdRow, kWithAggregator, 1,
                       {{3, 0}, {1, -10}, {2, -10}}, {{1, 4 * 3 + 2}, {2, 4 * 3 + 1}}},
-        // x1 goes through row 1 first, naming x2; then x2 through row 2.
+        // x1 goes through row 1, naming x2, which keeps the bounds x1 gave
+        // it; x3, which row 2 then bounds within its own bounds, goes through
+        // row 2.
         LaterTripCase{"FreeColumnGoesBeforeThePartnerHoldingItsBounds", chainThroughTies,
-                      kWithAggregator, 0, {{1, -10}, {4 + 1, -10}, {2, -10}, {4 + 2, -10}},
-                      {{1, 4 * 2 + 3}, {2, 4 * 3 + 3}}}),
+                      kWithAggregator, 0, {{1, -10}, {4 + 1, -10}, {2, 0}, {3, -10}, {4 + 2, -10}},
+                      {{1, 4 * 2 + 3}}},
+        // Dependent rows alone (mask 767 without 256): x2 has no other
+        // entry and stays free, with its record back after the pass.
+        LaterTripCase{"PassWithoutTheSubstitutionKeepsTheRecord", withoutTheSubstitution, 767, 0,
+                      {{2, 0}, {3, 0}}, {{2, -(4 * 3 + 1)}}},
+        LaterTripCase{"PartnerHoldingFreedBoundsIsNotFreed", degenerateChain,
+                      QZ_PROC_AGGREGATE | QZ_PROC_DBLROW | QZ_PROC_ROWACT, 0, {}, {}},
+        LaterTripCase{"EntryBelowThePivotToleranceFreesNothing", belowThePivotTolerance,
+                      kWithAggregator, 0, {{1, 0}, {2, -10}, {4 + 1, -10}}, {}},
+        LaterTripCase{"IntegerColumnIsNotFreed", integerShorterColumn, kWithAggregator, 0,
+                      {{1, 0}, {2, -10}, {4 + 1, -10}}, {}},
+        LaterTripCase{"IntegerColumnIsNotTheOneEliminated", integerShorterColumn, kWithAggregator,
+                      1, {{1, 0}, {2, -10}, {4 + 1, -10}}, {}},
+        LaterTripCase{"IntegerFreedColumnIsNotEliminated", integerFreedColumn, kWithAggregator, 1,
+                      {{1, 0}, {2, 0}, {3 + 1, 0}}, {{1, -(4 * 2 + 3)}}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
