@@ -10,11 +10,6 @@
 
 namespace qzrandom {
 
-std::string itemName(char kind, int index) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%c%d", kind, index);
-  return std::string(text);
-}
 
 namespace {
 

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,11 @@
 namespace qzrandom {
 
 // The name of row or column index of a random LP: "R3", "C12", ...
-std::string itemName(char kind, int index);
+inline std::string itemName(char kind, int index) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%d", kind, index);
+  return text;
+}
 
 enum class Kind { feasible, infeasible, unbounded };
 const char* toString(Kind kind);
