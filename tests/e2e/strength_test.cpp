@@ -72,7 +72,8 @@ std::map<std::string, Left> readTable(const fs::path& file) {
 void writeTable(const fs::path& file, const std::map<std::string, Left>& table) {
   std::ofstream out(file);
   out << "# What presolve leaves of each Netlib model with the default options\n"
-         "# (procedure mask 383, bound mode 0, scaling on): rows, columns and\n"
+         "# (procedure mask " << qz::Options{}.procedureMask
+      << ", bound mode 0, scaling on): rows, columns and\n"
          "# nonzeros of the reduced LP. Written by scripts/update-strength. A model\n"
          "# presolve leaves larger fails the strength test; rewrite the table when\n"
          "# a change reduces more, and say why in the commit.\n"
