@@ -453,6 +453,7 @@ PYBIND11_MODULE(_core, m) {
   procedures["deprows"] = static_cast<int>(QZ_PROC_DEPROWS);
   procedures["sparser"] = static_cast<int>(QZ_PROC_SPARSER);
   procedures["dual_rows"] = static_cast<int>(QZ_PROC_DUAL_ROWS);
+  procedures["parcol"] = static_cast<int>(QZ_PROC_PARCOL);
   m.attr("PROCEDURES") = procedures;
   m.attr("DEFAULT_MASK") = qz::Options{}.procedureMask;
   m.attr("CHECK_TOLERANCE") = kCheckTolerance;
