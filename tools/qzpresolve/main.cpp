@@ -43,14 +43,16 @@
 #include <utility>
 #include <vector>
 
-#include "check_command.hpp"
-#include "clp_bridge.hpp"
+#include "check.hpp"
+#include "clp_solver.hpp"
 #include "interrupt.hpp"
 #include "model_files.hpp"
 #include "model_stats.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "solution_file.hpp"
+#include "solution_input.hpp"
 #include "state_file.hpp"
 
 namespace {
