@@ -43,8 +43,10 @@
 #include <string>
 #include <vector>
 
-#include "clp_bridge.hpp"
+#include "check.hpp"
+#include "clp_solver.hpp"
 #include "model_set.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.hpp"
 
 // ---------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "clp_bridge.hpp"
+#include "mps_files.hpp"
 
 namespace {
 

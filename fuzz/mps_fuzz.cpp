@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "clp_bridge.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "clp_bridge.hpp"
+#include "check.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "state_file.hpp"

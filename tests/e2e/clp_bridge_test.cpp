@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "clp_bridge.hpp"
+#include "check.hpp"
+#include "clp_solver.hpp"
 #include "qzpresolve.hpp"
 
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "check_command.hpp"
-#include "clp_bridge.hpp"
+#include "check.hpp"
 #include "highs_files.hpp"
+#include "mps_files.hpp"
 #include "solution_file.hpp"
+#include "solution_input.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "clp_bridge.hpp"
+#include "mps_files.hpp"
 #include "scratch.hpp"
 
 namespace {

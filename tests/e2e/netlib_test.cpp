@@ -19,10 +19,12 @@
 #include <string_view>
 #include <vector>
 
-#include "clp_bridge.hpp"
+#include "check.hpp"
+#include "clp_solver.hpp"
 #include "configs.hpp"
 #include "least_room.hpp"
 #include "model_set.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
 

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "clp_bridge.hpp"
 #include "model_set.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.hpp"
 
 namespace {

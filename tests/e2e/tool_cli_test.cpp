@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "atomic_file.hpp"
-#include "clp_bridge.hpp"
 #include "model_set.hpp"
+#include "mps_files.hpp"
 #include "scratch.hpp"
 
 namespace {

@@ -19,13 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "clp_bridge.hpp"
-#include "check_command.hpp"
+#include "atomic_file.hpp"
+#include "clp_solver.hpp"
 #include "highs_files.hpp"
 #include "model_files.hpp"
+#include "mps_files.hpp"
 #include "scratch.hpp"
-#include "atomic_file.hpp"
 #include "solution_file.hpp"
+#include "solution_input.hpp"
 #include "state_file.hpp"
 
 namespace {

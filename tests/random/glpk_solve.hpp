@@ -2,7 +2,7 @@
 // a basic solution of an LP, in the shape the CLP bridge gives them.
 #pragma once
 
-#include "clp_bridge.hpp"
+#include "clp_solver.hpp"
 #include "qzpresolve.hpp"
 
 namespace qzrandom {

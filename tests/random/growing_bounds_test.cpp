@@ -16,9 +16,10 @@
 #include <optional>
 #include <string>
 
-#include "clp_bridge.hpp"
+#include "clp_solver.hpp"
 #include "configs.hpp"
 #include "growing_bounds.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
 #include "random_support.hpp"

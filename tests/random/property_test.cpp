@@ -38,11 +38,13 @@
 #include <tuple>
 #include <vector>
 
-#include "clp_bridge.hpp"
+#include "check.hpp"
+#include "clp_solver.hpp"
 #include "configs.hpp"
+#include "mps_files.hpp"
+#include "numerical_traps.hpp"
 #include "qzpresolve.h"
 #include "qzpresolve.hpp"
-#include "numerical_traps.hpp"
 #include "random_lp.hpp"
 #include "random_support.hpp"
 

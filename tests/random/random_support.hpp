@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "clp_bridge.hpp"
+#include "clp_solver.hpp"
 #include "qzpresolve.hpp"
 #ifdef QZ_HAVE_GLPK
 #include "glpk_solve.hpp"

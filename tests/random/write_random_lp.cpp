@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "clp_bridge.hpp"
+#include "mps_files.hpp"
 #include "random_lp.hpp"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-// Reading and writing models: MPS (clp_bridge.hpp) and CPLEX LP files, told
+// Reading and writing models: MPS (mps_files.hpp) and CPLEX LP files, told
 // apart by the name (".lp" or ".lp.gz" is LP), written as text with every
 // number in the shortest form that reads back to the same double, whole
 // (gzipped when the name ends in ".gz") through a temporary file that is
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clp_bridge.hpp"
+#include "mps_files.hpp"
 #include "qzpresolve.hpp"
 
 namespace qzclp {

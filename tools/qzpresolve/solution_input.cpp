@@ -1,4 +1,4 @@
-#include "check_command.hpp"
+#include "solution_input.hpp"
 
 #include <cmath>
 
