@@ -95,7 +95,8 @@ const char* const kCommonOptions =
     "  --no-scaling      do not scale the reduced problem\n"
     "  --time-limit S    stop CLP after S seconds (solve)\n"
     "  --tolerance T     the check's tolerance (default 1e-6): bounds, row activities,\n"
-    "                    d = c - A'y and dual signs, each relative (solve, postsolve)\n"
+    "                    d = c - A'y and dual signs, each relative (solve, postsolve,\n"
+    "                    check)\n"
     "  --log             print the library's messages (the default, on stderr with\n"
     "                    --json)\n"
     "  --quiet           print neither the library's messages nor the MPS reader's,\n"
@@ -302,7 +303,7 @@ Args parseArgs(int argc, char** argv) {
     } else if (arg == "--time-limit") {
       a.timeLimit = parseSeconds(arg, value(), false);
     } else if (arg == "--tolerance") {
-      only(arg, {"solve", "postsolve"});
+      only(arg, {"solve", "postsolve", "check"});
       const std::string text = value();
       char* end = nullptr;
       a.tolerance = std::strtod(text.c_str(), &end);
