@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -193,14 +192,6 @@ int presolveVerdict(const qz::Presolver& presolver, const qzclp::MpsModel& model
   return 1;
 }
 
-// A name for the constant's column that no column of the model has.
-std::string constantColumnName(const std::vector<std::string>& colNames) {
-  const std::unordered_set<std::string> taken(colNames.begin(), colNames.end());
-  std::string name = kConstantColumn;
-  for (int k = 1; taken.count(name) != 0; ++k) name = kConstantColumn + std::to_string(k);
-  return name;
-}
-
 }  // namespace
 
 int runPresolveOrSolve(const Args& a, Report& report) {
@@ -227,7 +218,8 @@ int runPresolveOrSolve(const Args& a, Report& report) {
 
   if (a.command == "presolve") {
     qzclp::MpsWriteOptions write;
-    write.constantColumn = constantColumnName(model.colNames);
+    // The constant's column gets a name no column of the model has.
+    write.constantColumn = qzclp::unusedName(model.colNames, kConstantColumn);
     write.objsenseSection = a.objsense;
     qzclp::writeModelFile(a.output, reduced, model.name, rowNames, colNames, write);
     report.say("written", a.output);

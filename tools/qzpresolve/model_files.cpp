@@ -25,14 +25,6 @@ bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A name that none of names is: base, else base with a number behind it.
-std::string unusedName(const std::vector<std::string>& names, const std::string& base) {
-  const std::unordered_set<std::string> taken(names.begin(), names.end());
-  std::string name = base;
-  for (int k = 1; taken.count(name) != 0; ++k) name = base + std::to_string(k);
-  return name;
-}
-
 // The start of a file, gzipped or not: its first bytes as text.
 std::string fileStart(const std::string& path, std::size_t bytes) {
   gzFile in = gzopen(path.c_str(), "rb");
@@ -105,6 +97,13 @@ void appendTerm(std::string& out, int& terms, double coefficient, const std::str
 }
 
 }  // namespace
+
+std::string unusedName(const std::vector<std::string>& names, const std::string& base) {
+  const std::unordered_set<std::string> taken(names.begin(), names.end());
+  std::string name = base;
+  for (int k = 1; taken.count(name) != 0; ++k) name = base + std::to_string(k);
+  return name;
+}
 
 bool isLpFile(const std::string& path) { return endsWith(path, ".lp") || endsWith(path, ".lp.gz"); }
 

@@ -86,4 +86,7 @@ std::string freeMpsText(const qz::LP& lp, const std::string& name,
 // Throws std::runtime_error naming path and the reason.
 void writeTextFile(const std::string& path, const std::string& text);
 
+// A name that none of names is: base, else base with a number behind it.
+std::string unusedName(const std::vector<std::string>& names, const std::string& base);
+
 }  // namespace qzclp
