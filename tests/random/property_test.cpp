@@ -492,6 +492,43 @@ qz::LP denseLP(const FreedColumnLP& c) {
   return lp;
 }
 
+// One small LP through presolve, CLP and postsolve, against CLP on the LP
+// itself (its relaxation when it has integer columns). integerStays: the LP's
+// first column is an integer column that must stay in the problem.
+void expectSameAnswerThroughCLP(const FreedColumnLP& c, bool integerStays) {
+  SCOPED_TRACE(c.name);
+  const qz::LP lp = denseLP(c);
+  qz::LP relaxation = lp;
+  relaxation.integer.clear();
+  const qzclp::SolveResult direct = qzclp::solve(relaxation);
+  ASSERT_EQ(direct.status, qzclp::SolveStatus::optimal);
+  qz::Options options;
+  options.procedureMask = c.procedureMask;
+  options.boundMode = static_cast<qz::BoundMode>(c.boundMode);
+  options.matrixRoom = c.matrixRoom;
+  qz::Presolver presolver(options);
+  const qz::Outcome outcome = presolver.presolve(lp);
+  ASSERT_TRUE(outcome == qz::Outcome::reduced || outcome == qz::Outcome::empty)
+      << qz::toString(outcome);
+  if (integerStays) {
+    // The integer column stays in the problem, integer.
+    const std::vector<int>& kept = presolver.originalCols();
+    EXPECT_NE(std::find(kept.begin(), kept.end(), 0), kept.end());
+  }
+  const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
+  ASSERT_EQ(solved.status, qzclp::SolveStatus::optimal);
+  const qz::Solution full = presolver.postsolve(solved.solution);
+  const qzclp::Verification v = qzclp::verify(relaxation, full, kTolerance);
+  EXPECT_TRUE(sameObjective(v.objective, direct.objective))
+      << v.objective << " against " << direct.objective;
+  EXPECT_LE(v.primalInfeasibility, kTolerance) << v.summary();
+  EXPECT_LE(v.dualResidual, kTolerance) << v.summary();
+  if (lp.integer.empty()) {
+    EXPECT_LE(v.dualSignViolation, kTolerance) << v.summary();
+  }
+  EXPECT_EQ(v.basicCount, v.expectedBasic) << v.summary();
+}
+
 TEST(FreedColumnLPs, EachKeepsItsAnswerThroughCLP) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   const FreedColumnLP cases[] = {
@@ -543,39 +580,55 @@ TEST(FreedColumnLPs, EachKeepsItsAnswerThroughCLP) {
        {8.11846875, 0.010876125, 17.68359375}, {8.11846875, 0.010876125, 17.68359375},
        {2.125, 3, -inf}, {7.625, 7.625, inf}, {-5.125, -0.006203125, 2.812498875}, {}},
   };
-  for (const FreedColumnLP& c : cases) {
-    SCOPED_TRACE(c.name);
-    const qz::LP lp = denseLP(c);
-    qz::LP relaxation = lp;
-    relaxation.integer.clear();
-    const qzclp::SolveResult direct = qzclp::solve(relaxation);
-    ASSERT_EQ(direct.status, qzclp::SolveStatus::optimal);
-    qz::Options options;
-    options.procedureMask = c.procedureMask;
-    options.boundMode = static_cast<qz::BoundMode>(c.boundMode);
-    options.matrixRoom = c.matrixRoom;
-    qz::Presolver presolver(options);
-    const qz::Outcome outcome = presolver.presolve(lp);
-    ASSERT_TRUE(outcome == qz::Outcome::reduced || outcome == qz::Outcome::empty)
-        << qz::toString(outcome);
-    if (!lp.integer.empty()) {
-      // The integer column stays in the problem, integer.
-      const std::vector<int>& kept = presolver.originalCols();
-      EXPECT_NE(std::find(kept.begin(), kept.end(), 0), kept.end());
-    }
-    const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
-    ASSERT_EQ(solved.status, qzclp::SolveStatus::optimal);
-    const qz::Solution full = presolver.postsolve(solved.solution);
-    const qzclp::Verification v = qzclp::verify(relaxation, full, kTolerance);
-    EXPECT_TRUE(sameObjective(v.objective, direct.objective))
-        << v.objective << " against " << direct.objective;
-    EXPECT_LE(v.primalInfeasibility, kTolerance) << v.summary();
-    EXPECT_LE(v.dualResidual, kTolerance) << v.summary();
-    if (lp.integer.empty()) {
-      EXPECT_LE(v.dualSignViolation, kTolerance) << v.summary();
-    }
-    EXPECT_EQ(v.basicCount, v.expectedBasic) << v.summary();
-  }
+  for (const FreedColumnLP& c : cases) expectSameAnswerThroughCLP(c, !c.integer.empty());
+}
+
+// Small LPs cut down from random ones (rows dropped, columns fixed at the
+// planted point) on which presolve once called a feasible LP infeasible or
+// missed its optimum: each through presolve, CLP and postsolve.
+TEST(SmallRandomFaultLPs, EachKeepsItsAnswerThroughCLP) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const FreedColumnLP cases[] = {
+      // A chain of two-entry rows, maximised (costs negated here). Once the
+      // column singletons are gone, -4.125e-9 c1 - 0.00225 c2 = -0.0079277...
+      // has its largest activity 7.1e-9 from its bound, within the row's
+      // tolerance, but c1's tiny entry gives it the room from 3.875 to
+      // 5.59375 (c2 at its bound): a forcing row would fix c1 at 3.875 and
+      // miss the optimum by 0.37.
+      {"tiny entry in a row near forcing", QZ_PROC_COLSNG | QZ_PROC_ROWACT, 1, 0,
+       {{-2.75, 0.001375, 0, 0, 0},
+        {0, -4.1250000000000005e-09, -0.0022500000000000003, 0, 0},
+        {0, 0, -3.5, -3.5, 0},
+        {0, 0, 0, 0.0375, -0.03125},
+        {150, 0, 75, 0, 0},
+        {0, 7.5e-06, 0, -0.01375, 0}},
+       {12.72644140625, -0.00792775744921875, -50.39453125, 0.5953124999999999, -inf,
+        -1.5244892968750001},
+       {12.72644140625, -0.00792775744921875, -50.39453125, 0.5953124999999999, -429.4921875,
+        1.4755107031249999},
+       {-inf, 3.875, -1.75, 4.875, -inf}, {inf, 6.375, 5, 10.875, 0},
+       {-426.4375, -0.002406241234375, -215.62021875, -2.665625, -0.0703125}, {}},
+      // Doubleton rows carry the bounds of the last column's partners onto it,
+      // an integer column in [3, 4]: through the small entries they meet at 4
+      // crossed by 5e-8, and rounded one by one they would cross by 1.
+      {"integer bounds meeting at an integer", QZ_PROC_DBLROW | QZ_PROC_AGGREGATE, 1, 0,
+       {{0, 0, 0, -0.125, 0, 0, 0, 0},
+        {-2.875, 0, 0, 0, 0, -3.25, 0, 0},
+        {0, -162.5, -0.22500000000000001, 0, 0.26250000000000001, 0, 0, 0},
+        {0, 0, 0, 4.625, -0.0021250000000000002, 0, 0, 0},
+        {0, 3.25, 0, 0, 0, 0, -3.5, 0},
+        {0, 0.625, 0, -1.75, 0, -3.25, 0, -0.00087500000000000002},
+        {0.017187500000000001, 0, 0, 0.054687500000000007, 0, 0, -0.056249999999999994, 0}},
+       {0.015625, -8.896484375, 222.52226562499982, -0.57387500000004366, -21.3125,
+        -10.394125000000001, -0.28264160156277285},
+       {0.015625, -8.896484375, 222.52226562499982, -0.57387500000004366, -21.3125,
+        -10.394125000000001, -0.28264160156277285},
+       {-1.25, -2.125, -1, -inf, -inf, -2.5, 2.625, 3}, {6.375, -1.375, 7.75, -0.125, -2, 3, inf, 4},
+       {-22.351523437500003, -422.609375, -0.69564937500000001, -28.219335937499999,
+        0.67193749999999997, -27.015625, -6.2917187500000002, -0.006796875},
+       {0, 0, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const FreedColumnLP& c : cases) expectSameAnswerThroughCLP(c, false);
 }
 
 // The generator keeps its promises: the same seed gives the same LP, the
