@@ -627,6 +627,14 @@ TEST(SmallRandomFaultLPs, EachKeepsItsAnswerThroughCLP) {
        {-22.351523437500003, -422.609375, -0.69564937500000001, -28.219335937499999,
         0.67193749999999997, -27.015625, -6.2917187500000002, -0.006796875},
        {0, 0, 0, 0, 0, 0, 0, 1}},
+      // Row 1 fixes x1 at 11.25; row 2 is then a singleton whose bound is
+      // what is left of terms near 2.9e8, and divided by -0.0012 its rounding
+      // puts x2 below -4.25 by 1.9e-5: beyond x2's tolerance but well within
+      // the row's, so x2 closes at its own bound.
+      {"singleton row left by large terms", QZ_PROC_ROWSNG, 0, 0,
+       {{9843750, 0}, {25839843.75, -0.001203125}}, {110742187.5, 290698242.1926133},
+       {110742187.5, 290698242.1926133}, {3.875, -4.25}, {11.25, inf},
+       {50757273.4375, 6.7156054687499998}, {}},
   };
   for (const FreedColumnLP& c : cases) expectSameAnswerThroughCLP(c, false);
 }
