@@ -635,6 +635,18 @@ TEST(SmallRandomFaultLPs, EachKeepsItsAnswerThroughCLP) {
        {{9843750, 0}, {25839843.75, -0.001203125}}, {110742187.5, 290698242.1926133},
        {110742187.5, 290698242.1926133}, {3.875, -4.25}, {11.25, inf},
        {50757273.4375, 6.7156054687499998}, {}},
+      // A chain of two-entry rows: x0 leaves as a column singleton and gives
+      // x1 its bounds through 350 x0 + 0.00125 x1 = 2974.99484375, with a
+      // rounding of 1e-10; x1 leaves the same way and hands them on through
+      // 4.875 x1 - 0.003125 x2 = -20.098046875, 1560 times larger, so that
+      // x2's lower bound crosses its own upper one (-3.625) by 1.7e-7.
+      {"bounds handed on along a chain", QZ_PROC_COLSNG, 1, 0,
+       {{0, 4.875, -0.0031250000000000002, 0},
+        {0, 0, 0.48750000000000004, -0.27500000000000002},
+        {350, 0.00125, 0, 0}},
+       {-20.098046875000001, -2.3515625, 2974.9948437500002},
+       {-20.098046875000001, -2.3515625, 2974.9948437500002}, {0.25, -4.125, -inf, -1.375},
+       {8.5, inf, -3.625, 2.625}, {643.75, 0.00296875, -94, -13.125}, {}},
   };
   for (const FreedColumnLP& c : cases) expectSameAnswerThroughCLP(c, false);
 }
