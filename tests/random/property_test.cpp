@@ -164,10 +164,10 @@ class RandomRoundTrip : public ::testing::TestWithParam<Config> {};
 // Every seed of the run through one configuration, with the given structures;
 // chains picks the tiny LPs of chained two-entry equality rows instead of the
 // general ones.
-void checkSeeds(const Config& config, const unsigned structures, bool chains) {
+// Seeds first .. first + count - 1.
+void checkSeeds(const Config& config, const unsigned structures, bool chains, long first,
+                long count) {
   const int mode = static_cast<int>(config.boundMode);
-  const long first = envNumber("QZ_PROPERTY_FIRST_SEED", 1);
-  const long count = envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS);
   long passed = 0, clpWrong = 0, clpWrongReduced = 0, known = 0, knownGone = 0;
   long kinds[3] = {0, 0, 0};
   long rowsBefore = 0, rowsAfter = 0, colsBefore = 0, colsAfter = 0;
@@ -332,6 +332,12 @@ void checkSeeds(const Config& config, const unsigned structures, bool chains) {
               rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong, clpWrongReduced);
 }
 
+// The seeds of the run: QZ_PROPERTY_SEEDS from QZ_PROPERTY_FIRST_SEED.
+void checkSeeds(const Config& config, const unsigned structures, bool chains) {
+  checkSeeds(config, structures, chains, envNumber("QZ_PROPERTY_FIRST_SEED", 1),
+             envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS));
+}
+
 TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
   checkSeeds(GetParam(), plantedStructures(), false);
 }
@@ -455,6 +461,30 @@ std::vector<Config> aloneConfigs() {
 }
 INSTANTIATE_TEST_SUITE_P(Alone, RandomRoundTrip, ::testing::ValuesIn(aloneConfigs()),
                          qzconfigs::configName);
+
+// Seeds beyond the default run that once got a wrong verdict or optimum, each
+// in the configuration that showed it: a forcing row pinning a column through a
+// 4e-9 entry (chains 3072; 12454 and 15401), integer bounds rounded apart
+// where they met at an integer (3425), a row singleton's bound crossing by the
+// rounding of large terms (10812), bounds handed along a chain of column
+// singletons (chain 3760).
+TEST(FormerFaultSeeds, KeepTheirAnswers) {
+  struct Seed {
+    std::uint64_t seed;
+    int procedureMask, boundMode;
+    bool chains;
+  };
+  const Seed seeds[] = {
+      {3072, 127, 1, true},   {3072, 383, 1, true},   {3760, 383, 1, true},
+      {3760, 383, 2, true},   {3425, 432, 1, false},  {10812, 6143, 0, false},
+      {10812, 6143, 1, false}, {10812, 6143, 2, false}, {12454, 420, 0, false},
+      {15401, 420, 0, false}, {15401, 6143, 0, false},
+  };
+  for (const Seed& s : seeds) {
+    const Config config{s.procedureMask, static_cast<qz::BoundMode>(s.boundMode)};
+    checkSeeds(config, qzrandom::allStructures, s.chains, static_cast<long>(s.seed), 1);
+  }
+}
 
 // Small LPs on which a column that a two-entry equality row freed was left in
 // the reduced LP without its record, or free where no record maps a
