@@ -40,7 +40,10 @@ struct Run {
   int scan = 1;  // the count whose bucket the free-column phase takes next
 };
 
-bool integral(double v) { return v - std::floor(v + 1e-8) < 1e-6; }
+// How far from an integer a value may be and still count as integral.
+constexpr double kIntegralityTol = 1e-6;
+
+bool integral(double v) { return v - std::floor(v + 1e-8) < kIntegralityTol; }
 
 void pushRow(Run& run, int i) {
   run.aw.candStack[++run.stackTop] = i;
@@ -439,6 +442,27 @@ int freedColumnChoice(const Run& run, int r, const int col[2]) {
   return -2;
 }
 
+// Rounds the bounds of integer column k inward. Bounds carried over a chain of
+// rows with small entries can meet at an integer and cross it by a little more
+// than the rounding's tolerance (4 + 6e-11 and 4 - 5.1e-8 for an integer in
+// [3, 4]): rounded apart they would cross by 1, and a feasible LP would be
+// called infeasible. When the rounded bounds cross and the bounds as carried
+// over are both within the integrality tolerance of one integer, the column
+// closes at that integer.
+void roundIntegerBounds(const PresolveParams& p, Model& md, int k) {
+  const double lo = md.lo[k];
+  const double up = md.up[k];
+  if (up < p.infBound) md.up[k] = std::floor(up + (std::fabs(up) + 1) * p.feasTol);
+  if (lo > -p.infBound) md.lo[k] = std::ceil(lo - (std::fabs(lo) + 1) * p.feasTol);
+  if (md.lo[k] <= md.up[k] || lo <= -p.infBound || up >= p.infBound) return;
+  const double v = std::round((lo + up) / 2);
+  const double tol = (std::fabs(v) + 1) * kIntegralityTol;
+  if (std::fabs(lo - v) <= tol && std::fabs(up - v) <= tol) {
+    md.lo[k] = v;
+    md.up[k] = v;
+  }
+}
+
 // Doubleton equality rows, from a stack: the candidates at the start, then
 // the rows the substitutions turn into doubletons, until the stack is empty.
 bool doubletonPhase(Run& run) {
@@ -482,12 +506,7 @@ bool doubletonPhase(Run& run) {
     const Transfer t = transferredBounds(run, r, c, k, ac, ak);
     if (t.cBounded && t.flags != 0 && carriesMergedColumns(aw.mergeTarget, k)) continue;
     transferBounds(run, c, k, t);
-    if (md.colType[k] & 2) {
-      if (md.up[k] < p.infBound)
-        md.up[k] = std::floor(md.up[k] + (std::fabs(md.up[k]) + 1) * p.feasTol);
-      if (md.lo[k] > -p.infBound)
-        md.lo[k] = std::ceil(md.lo[k] - (std::fabs(md.lo[k]) + 1) * p.feasTol);
-    }
+    if (md.colType[k] & 2) roundIntegerBounds(p, md, k);
     if (!eliminate(run, c, r, ac)) return false;
     if (freedPairs && aw.freedCode[c] < 0) aw.bucketNext[k] -= 1;
   }

@@ -110,6 +110,19 @@ Outcome moveBoundsToPartner(const PresolveParams& params, Model& md, const Activ
   if (f > 0 && carriesMergedColumns(ps.mergeTarget, k)) return Outcome::skipped;
   accumulateActivity(params, md.colBeg[k], md.colEnd[k], md.rowIdx, md.colVal, act, -1, md.up[k],
                      md.lo[k]);
+  // A bound carried over from x_j that crosses one of x_k's own is x_j's
+  // bound grown by 1/|r|, with its rounding (and that of a bound x_j took
+  // over itself): a crossing that x_j's tolerance covers, measured at x_j,
+  // closes x_k at its own bound.
+  if ((f == 1 || f == 2) && lo - up > (std::fabs(lo) + 1) * feasTol) {
+    const double from = (f == 1) == (ratio > 0) ? md.up[j] : md.lo[j];
+    if (std::fabs(ratio) * (lo - up) <= (std::fabs(from) + 1) * feasTol) {
+      if (f == 1)
+        lo = up;
+      else
+        up = lo;
+    }
+  }
   md.lo[k] = lo;
   md.up[k] = up;
   if (lo - up > (std::fabs(lo) + 1) * feasTol) return Outcome::infeasible;

@@ -43,13 +43,35 @@ bool inconsistent(const Model& md, int i, const RowRange& r) {
 
 enum class Kind { kept, forcedUp, forcedLo, redundant };
 
+// Whether row i, whose extreme activity (sigma -1: its smallest, +1: its
+// largest) lies within the row's tolerance of the bound it meets, leaving the
+// room gap there, pins each column at its bound. The gap lets column k move
+// gap/|a| off its bound with the others held, and a tiny entry turns a gap
+// within the row's tolerance into a wide range of the column (4e-9 times a
+// column of range 2.5 stays within a gap of 1e-8): such a column is not
+// forced, and fixing it would cut the optimum off. The row is forcing only
+// when the gap leaves every column within its own tolerance of the bound.
+bool pinsEveryColumn(const PresolveParams& params, const Model& md, int i, double sigma,
+                     double gap) {
+  if (gap <= 0.0) return true;
+  for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) {
+    const int k = md.colIdx[p];
+    const double a = md.rowVal[p];
+    const double v = sigma * a > 0 ? md.up[k] : md.lo[k];
+    if (gap > std::fabs(a) * (std::fabs(v) + 1) * params.feasTol) return false;
+  }
+  return true;
+}
+
 // A row at both extremes (all its columns fixed, bounds equal to the
 // activity) counts as forced to its upper bound.
-Kind classify(const Model& md, int i, const RowRange& r) {
+Kind classify(const PresolveParams& params, const Model& md, int i, const RowRange& r) {
   const double lo = md.rowLo[i];
   const double up = md.rowUp[i];
-  if (up - r.minA < r.tol) return Kind::forcedUp;
-  if (r.maxA - lo < r.tol) return Kind::forcedLo;
+  if (up - r.minA < r.tol && pinsEveryColumn(params, md, i, -1.0, up - r.minA))
+    return Kind::forcedUp;
+  if (r.maxA - lo < r.tol && pinsEveryColumn(params, md, i, 1.0, r.maxA - lo))
+    return Kind::forcedLo;
   if (lo - r.minA < r.tol && r.maxA - up < r.tol) return Kind::redundant;
   return Kind::kept;
 }
@@ -103,7 +125,7 @@ void rowact(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       break;
     }
 
-    const Kind kind = classify(md, i, range);
+    const Kind kind = classify(params, md, i, range);
     if (kind == Kind::kept) continue;
 
     recordRemoval(md, n + i, kForcedCode);

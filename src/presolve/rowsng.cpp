@@ -71,6 +71,18 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       newUp = implied.up;
       ++tightened;
     }
+    // A bound from the row that crosses the column's own by more than the
+    // column's tolerance may still be within the row's: the row's bound is
+    // what is left of large terms taken into its shift, and their rounding
+    // grows by 1/|a| in the implied bound. The column then closes at its own
+    // bound, where the row holds within its tolerance.
+    if (tightened == 1 && newLo - newUp > (std::fabs(newLo) + 1) * feasTol &&
+        std::fabs(a) * (newLo - newUp) <= (std::fabs(md.rowShift[r]) + 1) * feasTol) {
+      if (newLo > oldLo)
+        newLo = newUp;
+      else
+        newUp = newLo;
+    }
     // A negative gap counts as fixed; the infeasibility test below reports it.
     const bool fixed = (std::fabs(newLo) + 1) * ps.tinyTol > newUp - newLo;
     if (!fixed && tightened > 0 && params.boundMode == 0) continue;

@@ -166,10 +166,10 @@ class RandomRoundTrip : public ::testing::TestWithParam<Config> {};
 // Every seed of the run through one configuration, with the given structures;
 // chains picks the tiny LPs of chained two-entry equality rows instead of the
 // general ones.
-void checkSeeds(const Config& config, const unsigned structures, bool chains) {
+// Seeds first .. first + count - 1.
+void checkSeeds(const Config& config, const unsigned structures, bool chains, long first,
+                long count) {
   const int mode = static_cast<int>(config.boundMode);
-  const long first = envNumber("QZ_PROPERTY_FIRST_SEED", 1);
-  const long count = envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS);
   long passed = 0, clpWrong = 0, clpWrongReduced = 0, known = 0, knownGone = 0;
   long kinds[3] = {0, 0, 0};
   long rowsBefore = 0, rowsAfter = 0, colsBefore = 0, colsAfter = 0;
@@ -334,6 +334,12 @@ void checkSeeds(const Config& config, const unsigned structures, bool chains) {
               rowsBefore, rowsAfter, colsBefore, colsAfter, clpWrong, clpWrongReduced);
 }
 
+// The seeds of the run: QZ_PROPERTY_SEEDS from QZ_PROPERTY_FIRST_SEED.
+void checkSeeds(const Config& config, const unsigned structures, bool chains) {
+  checkSeeds(config, structures, chains, envNumber("QZ_PROPERTY_FIRST_SEED", 1),
+             envNumber("QZ_PROPERTY_SEEDS", QZ_PROPERTY_DEFAULT_SEEDS));
+}
+
 TEST_P(RandomRoundTrip, EverySeedKeepsItsAnswer) {
   checkSeeds(GetParam(), plantedStructures(), false);
 }
@@ -458,6 +464,30 @@ std::vector<Config> aloneConfigs() {
 INSTANTIATE_TEST_SUITE_P(Alone, RandomRoundTrip, ::testing::ValuesIn(aloneConfigs()),
                          qzconfigs::configName);
 
+// Seeds beyond the default run that once got a wrong verdict or optimum, each
+// in the configuration that showed it: a forcing row pinning a column through a
+// 4e-9 entry (chains 3072; 12454 and 15401), integer bounds rounded apart
+// where they met at an integer (3425), a row singleton's bound crossing by the
+// rounding of large terms (10812), bounds handed along a chain of column
+// singletons (chain 3760).
+TEST(FormerFaultSeeds, KeepTheirAnswers) {
+  struct Seed {
+    std::uint64_t seed;
+    int procedureMask, boundMode;
+    bool chains;
+  };
+  const Seed seeds[] = {
+      {3072, 127, 1, true},   {3072, 383, 1, true},   {3760, 383, 1, true},
+      {3760, 383, 2, true},   {3425, 432, 1, false},  {10812, 6143, 0, false},
+      {10812, 6143, 1, false}, {10812, 6143, 2, false}, {12454, 420, 0, false},
+      {15401, 420, 0, false}, {15401, 6143, 0, false},
+  };
+  for (const Seed& s : seeds) {
+    const Config config{s.procedureMask, static_cast<qz::BoundMode>(s.boundMode)};
+    checkSeeds(config, qzrandom::allStructures, s.chains, static_cast<long>(s.seed), 1);
+  }
+}
+
 // Small LPs on which a column that a two-entry equality row freed was left in
 // the reduced LP without its record, or free where no record maps a
 // degenerate basis back: each through presolve, CLP and postsolve, with
@@ -492,6 +522,43 @@ qz::LP denseLP(const FreedColumnLP& c) {
   lp.rowUpper = c.rowUpper;
   lp.integer = c.integer;
   return lp;
+}
+
+// One small LP through presolve, CLP and postsolve, against CLP on the LP
+// itself (its relaxation when it has integer columns). integerStays: the LP's
+// first column is an integer column that must stay in the problem.
+void expectSameAnswerThroughCLP(const FreedColumnLP& c, bool integerStays) {
+  SCOPED_TRACE(c.name);
+  const qz::LP lp = denseLP(c);
+  qz::LP relaxation = lp;
+  relaxation.integer.clear();
+  const qzclp::SolveResult direct = qzclp::solve(relaxation);
+  ASSERT_EQ(direct.status, qzclp::SolveStatus::optimal);
+  qz::Options options;
+  options.procedureMask = c.procedureMask;
+  options.boundMode = static_cast<qz::BoundMode>(c.boundMode);
+  options.matrixRoom = c.matrixRoom;
+  qz::Presolver presolver(options);
+  const qz::Outcome outcome = presolver.presolve(lp);
+  ASSERT_TRUE(outcome == qz::Outcome::reduced || outcome == qz::Outcome::empty)
+      << qz::toString(outcome);
+  if (integerStays) {
+    // The integer column stays in the problem, integer.
+    const std::vector<int>& kept = presolver.originalCols();
+    EXPECT_NE(std::find(kept.begin(), kept.end(), 0), kept.end());
+  }
+  const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
+  ASSERT_EQ(solved.status, qzclp::SolveStatus::optimal);
+  const qz::Solution full = presolver.postsolve(solved.solution);
+  const qzclp::Verification v = qzclp::verify(relaxation, full, kTolerance);
+  EXPECT_TRUE(sameObjective(v.objective, direct.objective))
+      << v.objective << " against " << direct.objective;
+  EXPECT_LE(v.primalInfeasibility, kTolerance) << v.summary();
+  EXPECT_LE(v.dualResidual, kTolerance) << v.summary();
+  if (lp.integer.empty()) {
+    EXPECT_LE(v.dualSignViolation, kTolerance) << v.summary();
+  }
+  EXPECT_EQ(v.basicCount, v.expectedBasic) << v.summary();
 }
 
 TEST(FreedColumnLPs, EachKeepsItsAnswerThroughCLP) {
@@ -545,39 +612,75 @@ TEST(FreedColumnLPs, EachKeepsItsAnswerThroughCLP) {
        {8.11846875, 0.010876125, 17.68359375}, {8.11846875, 0.010876125, 17.68359375},
        {2.125, 3, -inf}, {7.625, 7.625, inf}, {-5.125, -0.006203125, 2.812498875}, {}},
   };
-  for (const FreedColumnLP& c : cases) {
-    SCOPED_TRACE(c.name);
-    const qz::LP lp = denseLP(c);
-    qz::LP relaxation = lp;
-    relaxation.integer.clear();
-    const qzclp::SolveResult direct = qzclp::solve(relaxation);
-    ASSERT_EQ(direct.status, qzclp::SolveStatus::optimal);
-    qz::Options options;
-    options.procedureMask = c.procedureMask;
-    options.boundMode = static_cast<qz::BoundMode>(c.boundMode);
-    options.matrixRoom = c.matrixRoom;
-    qz::Presolver presolver(options);
-    const qz::Outcome outcome = presolver.presolve(lp);
-    ASSERT_TRUE(outcome == qz::Outcome::reduced || outcome == qz::Outcome::empty)
-        << qz::toString(outcome);
-    if (!lp.integer.empty()) {
-      // The integer column stays in the problem, integer.
-      const std::vector<int>& kept = presolver.originalCols();
-      EXPECT_NE(std::find(kept.begin(), kept.end(), 0), kept.end());
-    }
-    const qzclp::SolveResult solved = qzclp::solve(presolver.reduced());
-    ASSERT_EQ(solved.status, qzclp::SolveStatus::optimal);
-    const qz::Solution full = presolver.postsolve(solved.solution);
-    const qzclp::Verification v = qzclp::verify(relaxation, full, kTolerance);
-    EXPECT_TRUE(sameObjective(v.objective, direct.objective))
-        << v.objective << " against " << direct.objective;
-    EXPECT_LE(v.primalInfeasibility, kTolerance) << v.summary();
-    EXPECT_LE(v.dualResidual, kTolerance) << v.summary();
-    if (lp.integer.empty()) {
-      EXPECT_LE(v.dualSignViolation, kTolerance) << v.summary();
-    }
-    EXPECT_EQ(v.basicCount, v.expectedBasic) << v.summary();
-  }
+  for (const FreedColumnLP& c : cases) expectSameAnswerThroughCLP(c, !c.integer.empty());
+}
+
+// Small LPs cut down from random ones (rows dropped, columns fixed at the
+// planted point) on which presolve once called a feasible LP infeasible or
+// missed its optimum: each through presolve, CLP and postsolve.
+TEST(SmallRandomFaultLPs, EachKeepsItsAnswerThroughCLP) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const FreedColumnLP cases[] = {
+      // A chain of two-entry rows, maximised (costs negated here). Once the
+      // column singletons are gone, -4.125e-9 c1 - 0.00225 c2 = -0.0079277...
+      // has its largest activity 7.1e-9 from its bound, within the row's
+      // tolerance, but c1's tiny entry gives it the room from 3.875 to
+      // 5.59375 (c2 at its bound): a forcing row would fix c1 at 3.875 and
+      // miss the optimum by 0.37.
+      {"tiny entry in a row near forcing", QZ_PROC_COLSNG | QZ_PROC_ROWACT, 1, 0,
+       {{-2.75, 0.001375, 0, 0, 0},
+        {0, -4.1250000000000005e-09, -0.0022500000000000003, 0, 0},
+        {0, 0, -3.5, -3.5, 0},
+        {0, 0, 0, 0.0375, -0.03125},
+        {150, 0, 75, 0, 0},
+        {0, 7.5e-06, 0, -0.01375, 0}},
+       {12.72644140625, -0.00792775744921875, -50.39453125, 0.5953124999999999, -inf,
+        -1.5244892968750001},
+       {12.72644140625, -0.00792775744921875, -50.39453125, 0.5953124999999999, -429.4921875,
+        1.4755107031249999},
+       {-inf, 3.875, -1.75, 4.875, -inf}, {inf, 6.375, 5, 10.875, 0},
+       {-426.4375, -0.002406241234375, -215.62021875, -2.665625, -0.0703125}, {}},
+      // Doubleton rows carry the bounds of the last column's partners onto it,
+      // an integer column in [3, 4]: through the small entries they meet at 4
+      // crossed by 5e-8, and rounded one by one they would cross by 1.
+      {"integer bounds meeting at an integer", QZ_PROC_DBLROW | QZ_PROC_AGGREGATE, 1, 0,
+       {{0, 0, 0, -0.125, 0, 0, 0, 0},
+        {-2.875, 0, 0, 0, 0, -3.25, 0, 0},
+        {0, -162.5, -0.22500000000000001, 0, 0.26250000000000001, 0, 0, 0},
+        {0, 0, 0, 4.625, -0.0021250000000000002, 0, 0, 0},
+        {0, 3.25, 0, 0, 0, 0, -3.5, 0},
+        {0, 0.625, 0, -1.75, 0, -3.25, 0, -0.00087500000000000002},
+        {0.017187500000000001, 0, 0, 0.054687500000000007, 0, 0, -0.056249999999999994, 0}},
+       {0.015625, -8.896484375, 222.52226562499982, -0.57387500000004366, -21.3125,
+        -10.394125000000001, -0.28264160156277285},
+       {0.015625, -8.896484375, 222.52226562499982, -0.57387500000004366, -21.3125,
+        -10.394125000000001, -0.28264160156277285},
+       {-1.25, -2.125, -1, -inf, -inf, -2.5, 2.625, 3}, {6.375, -1.375, 7.75, -0.125, -2, 3, inf, 4},
+       {-22.351523437500003, -422.609375, -0.69564937500000001, -28.219335937499999,
+        0.67193749999999997, -27.015625, -6.2917187500000002, -0.006796875},
+       {0, 0, 0, 0, 0, 0, 0, 1}},
+      // Row 1 fixes x1 at 11.25; row 2 is then a singleton whose bound is
+      // what is left of terms near 2.9e8, and divided by -0.0012 its rounding
+      // puts x2 below -4.25 by 1.9e-5: beyond x2's tolerance but well within
+      // the row's, so x2 closes at its own bound.
+      {"singleton row left by large terms", QZ_PROC_ROWSNG, 0, 0,
+       {{9843750, 0}, {25839843.75, -0.001203125}}, {110742187.5, 290698242.1926133},
+       {110742187.5, 290698242.1926133}, {3.875, -4.25}, {11.25, inf},
+       {50757273.4375, 6.7156054687499998}, {}},
+      // A chain of two-entry rows: x0 leaves as a column singleton and gives
+      // x1 its bounds through 350 x0 + 0.00125 x1 = 2974.99484375, with a
+      // rounding of 1e-10; x1 leaves the same way and hands them on through
+      // 4.875 x1 - 0.003125 x2 = -20.098046875, 1560 times larger, so that
+      // x2's lower bound crosses its own upper one (-3.625) by 1.7e-7.
+      {"bounds handed on along a chain", QZ_PROC_COLSNG, 1, 0,
+       {{0, 4.875, -0.0031250000000000002, 0},
+        {0, 0, 0.48750000000000004, -0.27500000000000002},
+        {350, 0.00125, 0, 0}},
+       {-20.098046875000001, -2.3515625, 2974.9948437500002},
+       {-20.098046875000001, -2.3515625, 2974.9948437500002}, {0.25, -4.125, -inf, -1.375},
+       {8.5, inf, -3.625, 2.625}, {643.75, 0.00296875, -94, -13.125}, {}},
+  };
+  for (const FreedColumnLP& c : cases) expectSameAnswerThroughCLP(c, false);
 }
 
 // The generator keeps its promises: the same seed gives the same LP, the

@@ -173,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
         // grows with the shift to (2 + 1)*feasTol.
         RowCase{"ForcedWithinTheShiftedTolerance", 1, 1, 2e-8, kInf, 2, 0, 1, 0, 1, 1,
                 Kind::forced, 1, 1, 1},
+        // -4.125e-9 x1 - 0.00225 x2 = -0.0079277574492187513 with x1 in
+        // [3.875, 6.375], x2 in [3.5234375, 5]: the largest activity misses
+        // the bound by 7.1e-9, within the row's tolerance, but x1's tiny entry
+        // lets it take up to 5.59375 with x2 at its bound. Fixing both would
+        // cut the LP's other points off, so the row stays.
+        RowCase{"TinyEntryLeftFreeByTheGap", -4.125e-9, -0.00225, -0.0079277574492187513,
+                -0.0079277574492187513, 0, 3.875, 6.375, 3.5234375, 5, 1, Kind::kept, 0, 0, 0},
+        // x1 + 0.001 x2 >= 1.001 - 5e-9: the gap gives x2 a room of 5e-6.
+        RowCase{"GapTooWideForTheSmallerEntry", 1, 0.001, 1.001 - 5e-9, kInf, 0, 0, 1, 0, 1, 1,
+                Kind::kept, 0, 0, 0},
         // The direction marker carries a positive scale factor of the column.
         RowCase{"ScaledColumns", 1, -1, -kInf, -1, 0, 0, 1, 0, 1, 2, Kind::forced, -1, 0, 1},
         RowCase{"ScalingTakenBack", 1, 1, 2, kInf, 0, 0, 1, 0, 1, -2, Kind::forced, 1, 1, 1}),
