@@ -52,8 +52,7 @@ class RedundantRows {
     rebuildActivities(params_, md_, act_);
     for (int k = 1; k <= md_.n; ++k) {
       if (!md_.columnActive(k)) continue;
-      settleColumn(k, true);
-      settleColumn(k, false);
+      settleColumn(k, true, true);
     }
     long removed = 0;
     for (int i = 1; i <= md_.m; ++i) {
@@ -84,36 +83,40 @@ class RedundantRows {
     return true;
   }
 
-  // The tightest bound on one side of column k that its active rows imply,
-  // with its row, or the column's own bound (row 0) when none is tighter.
-  void settleColumn(int k, bool upper) {
-    const double own = upper ? md_.up[k] : md_.lo[k];
-    double best = own;
-    int from = 0;
+  // The tightest bounds that the active rows of column k imply on the sides
+  // asked for, each with its row, or the column's own bound (row 0) where no
+  // row implies a tighter one. Both sides in one walk over the column.
+  void settleColumn(int k, bool upper, bool lower) {
+    double bestUp = md_.up[k], bestLo = md_.lo[k];
+    int upFrom = 0, loFrom = 0;
     if ((md_.colType[k] & 2) == 0) {
       for (int p = md_.colBeg[k]; p <= md_.colEnd[k]; ++p) {
         const int i = md_.rowIdx[p];
+        const double a = md_.colVal[p];
         double b;
-        if (!impliedBound(i, k, md_.colVal[p], upper, b)) continue;
-        if (upper ? b < best : b > best) {
-          best = b;
-          from = i;
+        if (upper && impliedBound(i, k, a, true, b) && b < bestUp) {
+          bestUp = b;
+          upFrom = i;
+        }
+        if (lower && impliedBound(i, k, a, false, b) && b > bestLo) {
+          bestLo = b;
+          loFrom = i;
         }
       }
-      // A bound no tighter than the column's own beyond its tolerance is no
-      // reason to depend on a row.
-      if (from != 0 && std::fabs(best - own) <= (std::fabs(best) + 1) * params_.feasTol) {
-        best = own;
-        from = 0;
-      }
     }
-    if (upper) {
-      ps_.impliedUp[k] = best;
-      ps_.impliedUpRow[k] = from;
-    } else {
-      ps_.impliedLo[k] = best;
-      ps_.impliedLoRow[k] = from;
+    if (upper) keep(k, bestUp, upFrom, md_.up[k], ps_.impliedUp, ps_.impliedUpRow);
+    if (lower) keep(k, bestLo, loFrom, md_.lo[k], ps_.impliedLo, ps_.impliedLoRow);
+  }
+
+  // Stores one side. A bound no tighter than the column's own beyond its
+  // tolerance is no reason to depend on a row.
+  void keep(int k, double best, int from, double own, Vec1<double> bound, IntSlots row) const {
+    if (from != 0 && std::fabs(best - own) <= (std::fabs(best) + 1) * params_.feasTol) {
+      best = own;
+      from = 0;
     }
+    bound[k] = best;
+    row[k] = from;
   }
 
   // Column k's bounds as row i may use them: the implied ones unless they
@@ -171,8 +174,9 @@ class RedundantRows {
     detachEntries(params_, i, md_.rowFile(), md_.columnFile(), md_.rowShift, 0.0, false);
     for (int p = md_.rowBeg[i]; p <= md_.rowEnd[i]; ++p) {
       const int k = md_.colIdx[p];
-      if (ps_.impliedUpRow[k] == i) settleColumn(k, true);
-      if (ps_.impliedLoRow[k] == i) settleColumn(k, false);
+      const bool upper = ps_.impliedUpRow[k] == i;
+      const bool lower = ps_.impliedLoRow[k] == i;
+      if (upper || lower) settleColumn(k, upper, lower);
       listForSingletonSweep(md_, ps_, k);
     }
   }
