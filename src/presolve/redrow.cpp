@@ -74,8 +74,9 @@ class RedundantRows {
     const double side = fromMin ? md_.rowUp[i] : md_.rowLo[i];
     if (fromMin ? side >= inf_ : side <= -inf_) return false;
     // k's own term in that activity, as the activity bookkeeping counts it.
-    const double own = fromMin == (a > 0) ? md_.lo[k] : md_.up[k];
-    const bool ownInfinite = own <= -inf_ || own >= inf_;
+    const bool ownIsLower = fromMin == (a > 0);
+    const double own = ownIsLower ? md_.lo[k] : md_.up[k];
+    const bool ownInfinite = ownIsLower ? own <= -inf_ : own >= inf_;
     const int infinite = fromMin ? act_.minInf[i] : act_.maxInf[i];
     if (infinite != (ownInfinite ? 1 : 0)) return false;
     const double rest = (fromMin ? act_.minAct[i] : act_.maxAct[i]) - (ownInfinite ? 0.0 : a * own);
