@@ -107,6 +107,11 @@ enum {
                              proportional entries, the dearer one per unit goes
                              to its bound when the cheaper one can take over
                              without end (status -12, nonbasic at that bound) */
+  QZ_PROC_REDROW = 16384, /* rows redundant under implied column bounds: a row
+                             whose activity range, with the column bounds that
+                             the other rows still in the problem imply, lies
+                             within its sides (status -5, basic, dual 0; no
+                             column bound changes) */
   QZ_PROC_DEFAULT = 383
 };
 

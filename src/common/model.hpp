@@ -102,6 +102,11 @@ struct PassState {
   // Scratch of the duplicate searches: one value per column (duplicate rows)
   // and one per row (duplicate columns), over storage the dual check also uses.
   Vec1<double> columnValues, rowValues;
+  // Over columns, redundant rows: the tightest bounds the rows imply on each
+  // column (its own where no row implies a tighter one) and the row each came
+  // from (0 for the column's own bound).
+  Vec1<double> impliedLo, impliedUp;
+  IntSlots impliedLoRow, impliedUpRow;
   // Set by duplicate columns once columnValues holds the hash chain of every
   // column that took part: dominated parallel columns, which come next and
   // take part with fewer columns whose active parts are unchanged, reuse them.

@@ -55,6 +55,11 @@ namespace {
 //   column mark of each row and m+1..m+n as the chain link of each column
 //   (n+m entries in all), candMark 1..n+m as the hash heads and then 1..m as
 //   a visited flag per row.
+//   Redundant rows, between duplicate rows and the bound check (the dual
+//   sums, the duplicate rows' scratch and the bound check's counters are all
+//   out of use then):
+//   work10  columns: impliedUpRow (int)        work11  columns: impliedLoRow (int)
+//   work12  columns: impliedLo                 work13  columns: impliedUp
 //   mergedLo, mergedUp (columns): output, the merged-into column's new bounds.
 //   work15  columns: mergeTarget (int), the columns that carry merged duplicate
 //           columns, marked when a pass builds its row file
@@ -495,6 +500,10 @@ extern "C" QZ_EXPORT void presolveDriver(
   ps.mergedLo = Vec1<double>(mergedLo);
   ps.mergedUp = Vec1<double>(mergedUp);
   ps.mergeTarget = IntSlots(work15);
+  ps.impliedUpRow = IntSlots(work10);
+  ps.impliedLoRow = IntSlots(work11);
+  ps.impliedLo = Vec1<double>(work12);
+  ps.impliedUp = Vec1<double>(work13);
 
   AggregatorWork& aw = arrays.aw;
   aw.rowIdx = {md.rowIdx, rowIdxCap};

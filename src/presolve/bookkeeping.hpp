@@ -41,6 +41,19 @@ inline void markColumnChanged(PassState& ps, int j) {
   ps.colTouched[j] = ps.stage;
 }
 
+// colTouched of a column waiting in activeCols for the column-singleton sweep
+// after the cycle (which leaves the stamp of every active column at 0 or
+// below).
+constexpr int kListedForSweep = 1;
+
+// Puts column k into activeCols for that sweep when it has one active entry
+// left and is not listed yet.
+inline void listForSingletonSweep(const Model& md, PassState& ps, int k) {
+  if (ps.colTouched[k] == kListedForSweep || md.colBeg[k] != md.colEnd[k]) return;
+  ps.activeCols[++ps.activeColCount] = k;
+  ps.colTouched[k] = kListedForSweep;
+}
+
 // Records the removal of an item: appended to elimList, status set to code.
 inline void recordRemoval(Model& md, int item, int code) {
   ++*md.elimCount;

@@ -276,13 +276,14 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
 
-  // The cycle leaves both worklists empty; duplicate rows refill activeCols
-  // with the columns they leave as singletons.
+  // The cycle leaves both worklists empty; duplicate rows and redundant rows
+  // refill activeCols with the columns they leave as singletons.
   ps.stage = kStageDuplicates;
   if (mask & QZ_PROC_DUPLICATES) {
     rowdup(params, md, ps);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
+  if (mask & QZ_PROC_REDROW) redrow(params, md, ps, act);
   if (ps.activeColCount > 0 && (mask & QZ_PROC_COLSNG)) {
     sweepColumnSingletons(params, md, ps, act);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);

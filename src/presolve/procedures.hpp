@@ -35,6 +35,13 @@ void duchek(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
 // bounds and leaves. Refills activeCols with the columns left as singletons.
 void rowdup(PresolveParams& params, Model& md, PassState& ps);
 
+// Redundant rows under implied bounds: a row whose activity range, with each
+// column's bound taken as the tightest that another row still in the problem
+// implies from the column bounds, lies within its sides leaves. Column bounds
+// do not change; the activities are rebuilt first. Columns left as singletons
+// join activeCols for the column-singleton sweep.
+void redrow(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
+
 // Bound check: bounds propagated through the rows, then taken back (bound
 // modes 0 and 1) or relaxed (2); columns left without room are fixed. The
 // sweep counter is consumed, the tightening limit only read.

@@ -26,9 +26,6 @@ namespace qz::detail {
 
 namespace {
 
-// colTouched of a column waiting in activeCols for the singleton sweep.
-constexpr int kListedForSweep = 1;
-
 // Visited flag of a column in the compaction. The flags share their storage
 // with the hash heads, which are row numbers or 0, so no reset is needed.
 constexpr int kVisited = -1;
@@ -153,12 +150,7 @@ void rowdup(PresolveParams& params, Model& md, PassState& ps) {
                         kVisited);
   for (int u = 1; u <= merged; ++u) {
     const int i = mergedRows[u];
-    for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) {
-      const int k = md.colIdx[p];
-      if (ps.colTouched[k] == kListedForSweep || md.colBeg[k] != md.colEnd[k]) continue;
-      ps.activeCols[++ps.activeColCount] = k;
-      ps.colTouched[k] = kListedForSweep;
-    }
+    for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) listForSingletonSweep(md, ps, md.colIdx[p]);
   }
 
   if (merged > 0) sendRemovalLine(params, "ROWDUP:", 0, merged);

@@ -258,14 +258,18 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // dependent rows and sparser (6143 = 383 + 128 + 512 + 1024 + 4096), in every
 // bound mode, scaled as by default; the default reductions and every
 // reduction with dominated parallel columns (8575 = 383 + 8192, 14335 =
-// 6143 + 8192) in every bound mode; and 383 and 8575 unscaled.
+// 6143 + 8192) in every bound mode; the default reductions and every
+// reduction there is with redundant rows under implied bounds (16767 = 383 +
+// 16384, 30719 = 6143 + 8192 + 16384) in every bound mode; and 383, 8575 and
+// 16767 unscaled.
 //
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
-  std::vector<Config> defaults = qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335});
-  for (const Config& c : qzconfigs::everyMode({383, 8575}, false)) defaults.push_back(c);
+  std::vector<Config> defaults =
+      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 30719});
+  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767}, false)) defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }
 

@@ -20,7 +20,9 @@
 // QZ_PROPERTY_CONFIGS ("MASK:MODE,...", default 383, 4351 and 6143 in every
 // bound mode; QZ_PROPERTY_PARALLEL_CONFIGS for the LPs with dominated
 // parallel columns planted, default 383 and 6143 with bit 8192 in every bound
-// mode). A failing seed prints the line that runs it alone and writes
+// mode; QZ_PROPERTY_REDUNDANT_CONFIGS for the LPs with rows redundant through
+// implied bounds planted, default 383 + 16384 and 6143 + 8192 + 16384 in
+// every bound mode). A failing seed prints the line that runs it alone and writes
 // the LP as MPS beside the test (random-lp-SEED.mps), printed too.
 #include <gtest/gtest.h>
 
@@ -362,6 +364,23 @@ INSTANTIATE_TEST_SUITE_P(
     Configs, DominatedParallelRoundTrip,
     ::testing::ValuesIn(qzconfigs::configsFrom("QZ_PROPERTY_PARALLEL_CONFIGS",
                                                qzconfigs::everyMode({383 | 8192, 6143 | 8192}))),
+    qzconfigs::configName);
+
+// The same LPs with rows planted that are redundant only through the bound
+// another row implies, through the reductions with redundant rows under
+// implied bounds (bit 16384), alone with the defaults and with every other
+// reduction.
+class ImpliedRedundantRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(ImpliedRedundantRoundTrip, EverySeedKeepsItsAnswer) {
+  checkSeeds(GetParam(), plantedStructures() | qzrandom::impliedRedundantRows, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, ImpliedRedundantRoundTrip,
+    ::testing::ValuesIn(qzconfigs::configsFrom(
+        "QZ_PROPERTY_REDUNDANT_CONFIGS",
+        qzconfigs::everyMode({383 | 16384, 6143 | 8192 | 16384}))),
     qzconfigs::configName);
 
 // The default reductions, every procedure of a presolve pass with the

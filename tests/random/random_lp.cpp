@@ -18,7 +18,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Where the planted point puts a column.
 enum class ColState { atLower, atUpper, between, fixed };
 // Which bounds a row gets around its activity at the planted point.
-enum class RowState { equality, atLower, atUpper, slack, free, redundant };
+enum class RowState { equality, atLower, atUpper, slack, free, redundant, impliedRedundant };
 
 struct Column {
   double lo = 0, up = 0, x = 0;
@@ -31,6 +31,8 @@ struct Row {
   std::vector<std::pair<int, double>> entries;  // (column, value), one per column
   RowState state = RowState::slack;
   double lo = 0, up = 0, y = 0;
+  // impliedRedundant: the row whose upper side bounds column via from above.
+  int source = -1, via = -1;
 };
 
 class Builder {
@@ -86,7 +88,9 @@ class Builder {
   void scatter(int col, int k) {
     for (int t = 0; t < k * 3 && k > 0; ++t) {
       const int i = randomRow();
-      if (rows_[i].state == RowState::redundant || inRow(i, col)) continue;
+      if (rows_[i].state == RowState::redundant || rows_[i].state == RowState::impliedRedundant ||
+          inRow(i, col))
+        continue;
       put(i, col, entry(i, col));
       --k;
     }
@@ -100,6 +104,8 @@ class Builder {
   void plantRedundantRow();
   void plantDependentRow();
   void plantDominatedParallelColumns();
+  void plantImpliedRedundantRows();
+  double impliedUpper(const Row& source, int col) const;
   void setRowBounds();
   void setDualsAndCosts();
   void makeInfeasible();
@@ -311,6 +317,56 @@ void Builder::plantStructures() {
   if (rng_.chance(0.15) && has(emptyRows)) note("empty row", addRow(rng_.chance(0.5) ? RowState::slack : RowState::equality));
   // Draws nothing when it is not planted (it came after the others).
   if (has(dominatedParallelColumns)) plantDominatedParallelColumns();
+  if (has(impliedRedundantRows)) plantImpliedRedundantRows();
+}
+
+void Builder::plantImpliedRedundantRows() {
+  for (int g = rng_.between(1, 3); g > 0; --g) {
+    // A column without an upper bound, a row s with a finite upper side over
+    // it and boxed columns (so that s bounds it from above), and rows over it
+    // and boxed columns whose sides lie beyond their range with that bound
+    // (on the dot, one time in three), though not with the column's own.
+    const int x = addColumn(1);
+    const int s = addRow(RowState::atUpper);
+    put(s, x, std::fabs(entry(s, x)));
+    for (int k = rng_.between(1, 2); k > 0; --k) {
+      const int j = addColumn(0);
+      put(s, j, entry(s, j));
+    }
+    for (int k = rng_.between(1, 2); k > 0; --k) {
+      const int r = addRow(RowState::impliedRedundant);
+      rows_[r].source = s;
+      rows_[r].via = x;
+      put(r, x, entry(r, x));
+      for (int t = rng_.between(1, 2); t > 0; --t) {
+        int j = -1;
+        for (int tries = 0; tries < 10 && j < 0; ++tries) {
+          const int c = randomCol();
+          if (c != x && std::isfinite(cols_[c].lo) && std::isfinite(cols_[c].up) && !inRow(r, c))
+            j = c;
+        }
+        if (j < 0) j = addColumn(0);
+        put(r, j, entry(r, j));
+      }
+      note("row redundant through row " + std::to_string(s) + ", row", r);
+    }
+  }
+}
+
+// The upper bound that the upper side of row source implies on column col
+// (a positive entry) from the other columns' bounds; infinite when it implies
+// none.
+double Builder::impliedUpper(const Row& source, int col) const {
+  double a = 0, rest = 0;
+  for (const auto& [j, v] : source.entries) {
+    if (j == col) {
+      a = v;
+      continue;
+    }
+    rest += v > 0 ? v * cols_[j].lo : v * cols_[j].up;
+  }
+  if (!(a > 0) || !std::isfinite(source.up) || !std::isfinite(rest)) return kInf;
+  return (source.up - rest) / a;
 }
 
 void Builder::plantDominatedParallelColumns() {
@@ -368,6 +424,21 @@ void Builder::setRowBounds() {
         const double pad = room * (std::fabs(least) + std::fabs(most) + 1.0);
         r.lo = rng_.chance(0.3) ? -kInf : least - pad;
         r.up = rng_.chance(0.3) ? kInf : most + pad;
+        break;
+      }
+      case RowState::impliedRedundant: {
+        // The source row comes first and has its sides already.
+        const double bound = impliedUpper(rows_[r.source], r.via);
+        double least = 0, most = 0;
+        for (const auto& [j, v] : r.entries) {
+          const double up = j == r.via ? std::min(cols_[j].up, bound) : cols_[j].up;
+          least += v > 0 ? v * cols_[j].lo : v * up;
+          most += v > 0 ? v * up : v * cols_[j].lo;
+        }
+        const bool onTheDot = rng_.chance(0.35);
+        const double pad = onTheDot ? 0.0 : room * 0.01 * (std::fabs(least) + std::fabs(most) + 1.0);
+        r.lo = rng_.chance(0.5) ? -kInf : least - pad;
+        r.up = rng_.chance(0.2) ? kInf : most + pad;
         break;
       }
     }

@@ -78,6 +78,10 @@ enum Structure : unsigned {
   // random rows or rows of their own (set partitioning: entries 1, equality
   // rows).
   dominatedParallelColumns = 1u << 15,
+  // Not in allStructures either: rows over a column without an upper bound
+  // and boxed columns, redundant only through the upper bound another row
+  // implies on that column (some on the dot).
+  impliedRedundantRows = 1u << 16,
 };
 
 struct Shape {

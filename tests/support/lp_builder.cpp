@@ -297,6 +297,10 @@ Contexts Workspace::contexts() {
   ps.mergedLo = Vec1<double>(mergedLo.data());
   ps.mergedUp = Vec1<double>(mergedUp.data());
   ps.mergeTarget = IntSlots(work15.data());
+  ps.impliedUpRow = IntSlots(work10.data());
+  ps.impliedLoRow = IntSlots(work11.data());
+  ps.impliedLo = Vec1<double>(work12.data());
+  ps.impliedUp = Vec1<double>(work13.data());
   return c;
 }
 
