@@ -69,6 +69,20 @@ void updateActivityBound(const PresolveParams& params, int first, int last, doub
                          double newBound, Vec1<const int> idx, Vec1<const double> val,
                          const Activity& act, int& side);
 
+// The tolerances by which the smallest and the largest value of row i are
+// judged against its bounds: feasTol relative to the size of what makes up
+// each of them, the largest magnitude among the terms that enter that sum
+// (each entry over the column's bound that gives it, while finite) and the
+// row's finite right-hand sides (its bounds with the shift taken off), plus
+// the rounding of the shift itself. A row is judged at its own scale: a large
+// right-hand side held in its bounds does not make its test absolute, and a
+// large shift that cancels against its bounds (a right-hand side substituted
+// away) does not make it loose.
+struct RowTolerance {
+  double minSum, maxSum;
+};
+RowTolerance rowTolerance(const PresolveParams& params, const Model& md, int i);
+
 // Moves the entries of item k out of the active part of every opposite item it
 // meets (each opposite item loses its last active position). With doShift,
 // shift[i] -= value * a for each entry (i, a) of k's active part.
