@@ -143,7 +143,11 @@ RowTolerance rowTolerance(const PresolveParams& params, const Model& md, int i) 
   }
   // A few hundred roundings of the shift, which sums what left the row.
   const double shiftRounding = 256 * DBL_EPSILON * std::fabs(shift);
-  return {(minSum + 1) * params.feasTol + shiftRounding, (maxSum + 1) * params.feasTol + shiftRounding};
+  const double ownMin = (minSum + 1) * params.feasTol + shiftRounding;
+  const double ownMax = (maxSum + 1) * params.feasTol + shiftRounding;
+  const double ofShift = (std::fabs(shift) + 1) * params.feasTol;
+  return {std::fmin(ownMin, ofShift), std::fmin(ownMax, ofShift), std::fmax(ownMin, ofShift),
+          std::fmax(ownMax, ofShift)};
 }
 
 void detachEntries(const PresolveParams& /*params*/, int k, const FileView& own,

@@ -243,7 +243,7 @@ class BoundCheck {
   bool crossesBeyondRow(int i, double a, double cross, double t, bool minSide) const {
     if (!(cross > t)) return false;
     const RowTolerance tol = rowTolerance(params_, md_, i);
-    return std::fabs(a) * cross > (minSide ? tol.minSum : tol.maxSum);
+    return std::fabs(a) * cross > (minSide ? tol.minMiss : tol.maxMiss);
   }
 
   // Upper side of entry (k, a) of row i. Returns false when the implied bound
@@ -334,8 +334,8 @@ class BoundCheck {
       const bool minOver = act_.minInf[i] == 0 && act_.minAct[i] > shift;
       if (!maxShort && !minOver) continue;
       const RowTolerance t = rowTolerance(params_, md_, i);
-      if ((maxShort && act_.maxAct[i] - shift < -t.maxSum) ||
-          (minOver && shift - act_.minAct[i] < -t.minSum)) {
+      if ((maxShort && act_.maxAct[i] - shift < -t.maxMiss) ||
+          (minOver && shift - act_.minAct[i] < -t.minMiss)) {
         infeasible(md_.n + i);
         return false;
       }

@@ -25,22 +25,21 @@ namespace {
 constexpr int kForcedCode = -5;
 
 // The range of row i's active part relative to its own bounds (the shift
-// taken off), and the tolerances of its two ends, each at the row's own scale
-// (rowTolerance).
+// taken off), and the tolerances of its two ends (rowTolerance).
 struct RowRange {
-  double minA, maxA, minTol, maxTol;
+  double minA, maxA;
+  RowTolerance tol;
 };
 
 RowRange rangeOf(const PresolveParams& params, const Model& md, const Activity& act, int i) {
   const double inf = params.infBound;
   const double shift = md.rowShift[i];
-  const RowTolerance tol = rowTolerance(params, md, i);
   return {act.minInf[i] > 0 ? -inf : act.minAct[i] - shift,
-          act.maxInf[i] > 0 ? inf : act.maxAct[i] - shift, tol.minSum, tol.maxSum};
+          act.maxInf[i] > 0 ? inf : act.maxAct[i] - shift, rowTolerance(params, md, i)};
 }
 
 bool inconsistent(const Model& md, int i, const RowRange& r) {
-  return r.minA - md.rowUp[i] > r.minTol || md.rowLo[i] - r.maxA > r.maxTol;
+  return r.minA - md.rowUp[i] > r.tol.minMiss || md.rowLo[i] - r.maxA > r.tol.maxMiss;
 }
 
 enum class Kind { kept, forcedUp, forcedLo, redundant };
@@ -50,9 +49,9 @@ enum class Kind { kept, forcedUp, forcedLo, redundant };
 Kind classify(const Model& md, int i, const RowRange& r) {
   const double lo = md.rowLo[i];
   const double up = md.rowUp[i];
-  if (up - r.minA < r.minTol) return Kind::forcedUp;
-  if (r.maxA - lo < r.maxTol) return Kind::forcedLo;
-  if (lo - r.minA < r.minTol && r.maxA - up < r.maxTol) return Kind::redundant;
+  if (up - r.minA < r.tol.minSum) return Kind::forcedUp;
+  if (r.maxA - lo < r.tol.maxSum) return Kind::forcedLo;
+  if (lo - r.minA < r.tol.minSum && r.maxA - up < r.tol.maxSum) return Kind::redundant;
   return Kind::kept;
 }
 

@@ -169,12 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
         // x1 + x2 >= 2 + 5e-9: short of the bound by less than the tolerance.
         RowCase{"ForcedWithinTheTolerance", 1, 1, 2 + 5e-9, kInf, 0, 0, 1, 0, 1, 1, Kind::forced,
                 1, 1, 1},
-        // x1 + x2 - 2 >= 2e-8: short by more than feasTol, but the tolerance
-        // is relative to the row's right-hand side 2 + 2e-8: (2 + 1)*feasTol.
+        // x1 + x2 - 2 >= 2e-8: short by more than feasTol, but within
+        // (2 + 1)*feasTol, the tolerance of the shift 2 and of the row's own
+        // right-hand side 2 + 2e-8.
         RowCase{"ForcedWithinTheShiftedTolerance", 1, 1, 2e-8, kInf, 2, 0, 1, 0, 1, 1,
                 Kind::forced, 1, 1, 1},
         // 1e8 x1 + 1e8 x2 >= 2e8 + 1 with the right-hand side in the row's
-        // bound and no shift: short by 1, within feasTol of the row's size.
+        // bound and no shift: short by 1, within feasTol of the row's size,
+        // so not out of reach, and its largest value forces the columns.
         RowCase{"ForcedWithinTheToleranceOfALargeRow", 1e8, 1e8, 2e8 + 1, kInf, 0, 0, 1, 0, 1, 1,
                 Kind::forced, 1, 1, 1},
         // x1 + x2 - 1e6 >= -1e6 + 1.995: a large shift that cancels against the
@@ -182,6 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
         // which does not force the columns: its tolerance is that of a row of
         // size 2, not of one of size 1e6.
         RowCase{"KeptThoughItsShiftIsLarge", 1, 1, -1e6 + 1.995, kInf, 1e6, 0, 1, 0, 1, 1,
+                Kind::kept, 0, 0, 0},
+        // 1e6 x1 + 1e-3 x2 >= 1e6 + 5e-4: short by 5e-4, which is within
+        // feasTol of the large term but is half of x2's range: the row does
+        // not force x2 to 1 (nor is it out of reach).
+        RowCase{"KeptThoughItsLargeTermDwarfsTheGap", 1e6, 1e-3, 1e6 + 5e-4, kInf, 0, 0, 1, 0, 1, 1,
                 Kind::kept, 0, 0, 0},
         // The direction marker carries a positive scale factor of the column.
         RowCase{"ScaledColumns", 1, -1, -kInf, -1, 0, 0, 1, 0, 1, 2, Kind::forced, -1, 0, 1},
@@ -217,18 +224,19 @@ struct InfeasibleCase {
   std::string name;
   double rowLo, rowUp, shift;
   int msgLevel;
+  double a = 1;  // the entries of row 2
 };
 
 void PrintTo(const InfeasibleCase& c, std::ostream* os) { *os << c.name; }
 
 class RowActivityInfeasible : public testing::TestWithParam<InfeasibleCase> {};
 
-// Row 2 (x1 + x2 on [0, 1]^2) misses its bounds. Row 1 (x1 <= 5) is
+// Row 2 (a x1 + a x2 on [0, 1]^2) misses its bounds. Row 1 (x1 <= 5) is
 // redundant and examined first, so the infeasible exit also writes the count
 // line. The first inconsistency of a call always rebuilds the activities.
 TEST_P(RowActivityInfeasible, IsReportedAfterOneRebuild) {
   const InfeasibleCase& c = GetParam();
-  Lp lp({{1, 0}, {1, 1}});
+  Lp lp({{1, 0}, {c.a, c.a}});
   lp.row(1, -kInf, 5).row(2, c.rowLo, c.rowUp).shift(2, c.shift).col(1, 0, 1).col(2, 0, 1);
   Workspace ws(lp);
   ws.params().msgLevel = c.msgLevel;
@@ -262,10 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InfeasibleCase{"JustBeyondTheTolerance", 2 + 4e-8, kInf, 0, 4},
                     // x1 + x2 - 2 >= 4e-8 misses by more than (2 + 1)*feasTol.
                     InfeasibleCase{"BeyondTheShiftedTolerance", 4e-8, kInf, 2, 4},
-                    // x1 + x2 - 1e6 >= -1e6 + 2 + 1e-6: the shift cancels
-                    // against the bound, and the row of size 2 misses by 1e-6.
-                    InfeasibleCase{"BeyondTheToleranceOfACancellingShift", -1e6 + 2 + 1e-6, kInf,
-                                   1e6, 4}),
+                    // 1e8 (x1 + x2) >= 2e8 + 3 with no shift misses by more
+                    // than feasTol of the row's size.
+                    InfeasibleCase{"BeyondTheToleranceOfALargeRow", 2e8 + 3, kInf, 0, 4, 1e8}),
     [](const auto& info) { return info.param.name; });
 
 // Drift in the incremental activities must not fail a row: the first
