@@ -71,6 +71,24 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       newUp = implied.up;
       ++tightened;
     }
+    // A crossing of the column's bounds beyond its own tolerance leaves the
+    // row unmeetable only when the row misses by more than its tolerance too:
+    // with a small entry, the rounding of the terms that went into the shift
+    // grows by 1/|a| in the implied bound. A smaller crossing is closed at the
+    // column's own bound. An integer column's rounded bound is a cut, not
+    // rounding, and is judged as it stands.
+    bool outOfReach = false;
+    if (newLo - newUp > (std::fabs(newLo) + 1) * feasTol) {
+      const RowTolerance tol = rowTolerance(params, md, r);
+      outOfReach = (md.colType[j] & 2) ||
+                   std::fabs(a) * (newLo - newUp) > std::fmax(tol.minMiss, tol.maxMiss);
+      if (!outOfReach) {
+        if (newLo > oldUp)
+          newLo = newUp;
+        else
+          newUp = newLo;
+      }
+    }
     // A negative gap counts as fixed; the infeasibility test below reports it.
     const bool fixed = (std::fabs(newLo) + 1) * ps.tinyTol > newUp - newLo;
     if (!fixed && tightened > 0 && params.boundMode == 0) continue;
@@ -102,7 +120,7 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       }
     }
 
-    if (newLo - newUp > (std::fabs(newLo) + 1) * feasTol) {
+    if (outOfReach) {
       ps.candCount = -(n + r);
       *ps.resultCode = 4;
       break;
