@@ -109,15 +109,9 @@ def test_random_lp(seed):
     else:
         res, y = solve(red, **HIGHS)
         if reference.status != 0:
-            if res.status == 0 and (reference.status == 3 or bound_mode == "relax"):
-                # Two faults of the library that are being fixed leave an
-                # optimal reduced LP where there is no optimum: the dual check
-                # can bound an unbounded LP (default mask too), and relax mode
-                # can drop a bound that only the rows of an infeasible LP
-                # implied. The check must then refuse the postsolved answer.
-                assert not qz.check(lp, p.postsolve(res.x, y))
-                pytest.xfail("presolve made an unbounded LP bounded" if reference.status == 3
-                             else "relax mode made an infeasible LP feasible")
+            # No optimum, and none in the reduced LP: the dual check does not
+            # bound an unbounded LP (seed 1476, default mask), nor does relax
+            # mode make an infeasible LP feasible (seed 62, mask 6143).
             assert res.status in (2, 3), res.message
             return
         assert res.status == 0, res.message

@@ -1,5 +1,6 @@
 #include "presolve/activity.hpp"
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -123,6 +124,30 @@ void updateActivityBound(const PresolveParams& params, int first, int last, doub
     if (!oldInf) sum[idx[p]] -= oldBound * a;
     if (!newInf) sum[idx[p]] += a * newBound;
   }
+}
+
+RowTolerance rowTolerance(const PresolveParams& params, const Model& md, int i) {
+  const double inf = params.infBound;
+  const double shift = md.rowShift[i];
+  double rhs = 0.0;
+  if (md.rowLo[i] > -inf) rhs = std::fabs(md.rowLo[i] + shift);
+  if (md.rowUp[i] < inf) rhs = std::fmax(rhs, std::fabs(md.rowUp[i] + shift));
+  double minSum = rhs, maxSum = rhs;
+  for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) {
+    const int k = md.colIdx[p];
+    const double a = md.rowVal[p];
+    const double lo = md.lo[k] > -inf ? std::fabs(a * md.lo[k]) : 0.0;
+    const double up = md.up[k] < inf ? std::fabs(a * md.up[k]) : 0.0;
+    minSum = std::fmax(minSum, a > 0 ? lo : up);
+    maxSum = std::fmax(maxSum, a > 0 ? up : lo);
+  }
+  // A few hundred roundings of the shift, which sums what left the row.
+  const double shiftRounding = 256 * DBL_EPSILON * std::fabs(shift);
+  const double ownMin = (minSum + 1) * params.feasTol + shiftRounding;
+  const double ownMax = (maxSum + 1) * params.feasTol + shiftRounding;
+  const double ofShift = (std::fabs(shift) + 1) * params.feasTol;
+  return {std::fmin(ownMin, ofShift), std::fmin(ownMax, ofShift), std::fmax(ownMin, ofShift),
+          std::fmax(ownMax, ofShift)};
 }
 
 void detachEntries(const PresolveParams& /*params*/, int k, const FileView& own,

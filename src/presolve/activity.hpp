@@ -80,6 +80,27 @@ inline void swapEntries(const FileView& file, const FileView& opposite, int a, i
   opposite.cross[file.cross[b]] = b;
 }
 
+// The tolerances of the tests of row i's smallest and largest values against
+// its bounds. There are two scales to a row: its own, feasTol relative to
+// what makes up each sum (the largest magnitude among the terms that enter
+// it, each entry over the column's bound that gives it while finite, and the
+// row's finite right-hand sides, its bounds with the shift taken off, plus a
+// few hundred roundings of the shift); and that of its shift, which holds the
+// terms of the columns fixed so far and the gaps their fixing was allowed.
+// Either may mislead: a large right-hand side held in the row's bounds leaves
+// the shift at 0, and a large shift may cancel against the bounds (a
+// right-hand side substituted away) in a row of small terms.
+//
+// A sum reaches a bound (the row forces its columns, or is redundant) only
+// within both: fixing columns at bounds their row does not force would move
+// every other row of theirs by the gap. A sum misses a bound so that the row
+// cannot be met only beyond both.
+struct RowTolerance {
+  double minSum, maxSum;    // a sum this near a bound reaches it
+  double minMiss, maxMiss;  // a sum that misses a bound by more leaves the row unmeetable
+};
+RowTolerance rowTolerance(const PresolveParams& params, const Model& md, int i);
+
 // Moves the entries of item k out of the active part of every opposite item it
 // meets (each opposite item loses its last active position): the entry is
 // found through the position map where the pass keeps one, else by a search

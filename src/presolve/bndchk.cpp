@@ -238,9 +238,12 @@ class BoundCheck {
   // (and the small errors of bounds derived before) grow by 1/|a|: a crossing
   // beyond the column's tolerance may still leave the row within its own. The
   // row is out of reach only when the crossing exceeds both; a smaller one
-  // is closed at the other bound.
-  bool crossesBeyondRow(int i, double a, double cross, double t) const {
-    return cross > t && std::fabs(a) * cross > (std::fabs(md_.rowShift[i]) + 1) * feasTol_;
+  // is closed at the other bound. The row's tolerance is that of the sum the
+  // bound came from (minSide: its smallest value).
+  bool crossesBeyondRow(int i, double a, double cross, double t, bool minSide) const {
+    if (!(cross > t)) return false;
+    const RowTolerance tol = rowTolerance(params_, md_, i);
+    return std::fabs(a) * cross > (minSide ? tol.minMiss : tol.maxMiss);
   }
 
   // Upper side of entry (k, a) of row i. Returns false when the implied bound
@@ -253,7 +256,7 @@ class BoundCheck {
     const double implied = b;
     if ((md_.colType[k] & 2) && !confirming_) b = std::floor(b + t);
     ps_.upTightCount[k] += 1;
-    if (crossesBeyondRow(i, a, md_.lo[k] - b, t)) return false;
+    if (crossesBeyondRow(i, a, md_.lo[k] - b, t, a > 0)) return false;
     b = std::max(b, md_.lo[k]);
     install(k, 1, b);
     markRounded(k, kRoundedUpper, b < implied - t);
@@ -270,7 +273,7 @@ class BoundCheck {
     const double implied = b;
     if ((md_.colType[k] & 2) && !confirming_) b = std::ceil(b - t);
     ps_.loTightCount[k] += 1;
-    if (crossesBeyondRow(i, a, b - md_.up[k], t)) return false;
+    if (crossesBeyondRow(i, a, b - md_.up[k], t, a < 0)) return false;
     b = std::min(b, md_.up[k]);
     install(k, -1, b);
     markRounded(k, kRoundedLower, b > implied + t);
@@ -327,9 +330,12 @@ class BoundCheck {
     for (int i = 1; i <= md_.m; ++i) {
       if (!md_.rowActive(i)) continue;
       const double shift = md_.rowShift[i];
-      const double t = (std::fabs(shift) + 1) * feasTol_;
-      if ((act_.maxInf[i] == 0 && act_.maxAct[i] - shift < -t) ||
-          (act_.minInf[i] == 0 && shift - act_.minAct[i] < -t)) {
+      const bool maxShort = act_.maxInf[i] == 0 && act_.maxAct[i] < shift;
+      const bool minOver = act_.minInf[i] == 0 && act_.minAct[i] > shift;
+      if (!maxShort && !minOver) continue;
+      const RowTolerance t = rowTolerance(params_, md_, i);
+      if ((maxShort && act_.maxAct[i] - shift < -t.maxMiss) ||
+          (minOver && shift - act_.minAct[i] < -t.minMiss)) {
         infeasible(md_.n + i);
         return false;
       }

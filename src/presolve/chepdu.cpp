@@ -8,7 +8,8 @@
 // When that bound is infinite and the cost zero, x_j can take whatever value
 // its rows need, so its rows leave the problem with it; a nonzero cost there
 // makes the objective unbounded (once the bound check has dropped implied
-// bounds, the LP may as well be infeasible: x_j is then left as it is).
+// bounds, the LP may as well be infeasible: x_j is then left as it is). A
+// cost within feasTol of 0 counts as 0 there.
 //
 // Postsolve record: x_j in elimList with status -6. At a finite bound lo[j]
 // holds the value, and after an upper-bound fix up[j] the old lower bound
@@ -81,7 +82,11 @@ void chepdu(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
     const double v = upper ? md.up[j] : md.lo[j];
     const bool finite = std::fabs(v) <= inf;
     const double f = finite ? v : 0.0;
-    const bool unbounded = !finite && std::fabs(c) > ps.tinyTol;
+    // A cost within feasTol of 0 is no proof of an unbounded objective: it is
+    // what rounding leaves of a cost that the duals of removed rows cancel
+    // (a column whose reduced cost is 0 at the optimum), and a solver could
+    // not tell it from 0 either. The column is taken as one of cost 0.
+    const bool unbounded = !finite && std::fabs(c) > params.feasTol;
     if (unbounded && !mayDeclareDualInfeasible(ps)) continue;
 
     accumulateActivity(params, md.colBeg[j], md.colEnd[j], md.rowIdx, md.colVal, act, -1,

@@ -25,20 +25,21 @@ namespace {
 constexpr int kForcedCode = -5;
 
 // The range of row i's active part relative to its own bounds (the shift
-// taken off), and the tolerance its tests use.
+// taken off), and the tolerances of its two ends (rowTolerance).
 struct RowRange {
-  double minA, maxA, tol;
+  double minA, maxA;
+  RowTolerance tol;
 };
 
 RowRange rangeOf(const PresolveParams& params, const Model& md, const Activity& act, int i) {
   const double inf = params.infBound;
   const double shift = md.rowShift[i];
   return {act.minInf[i] > 0 ? -inf : act.minAct[i] - shift,
-          act.maxInf[i] > 0 ? inf : act.maxAct[i] - shift, (std::fabs(shift) + 1) * params.feasTol};
+          act.maxInf[i] > 0 ? inf : act.maxAct[i] - shift, rowTolerance(params, md, i)};
 }
 
 bool inconsistent(const Model& md, int i, const RowRange& r) {
-  return r.minA - md.rowUp[i] > r.tol || md.rowLo[i] - r.maxA > r.tol;
+  return r.minA - md.rowUp[i] > r.tol.minMiss || md.rowLo[i] - r.maxA > r.tol.maxMiss;
 }
 
 enum class Kind { kept, forcedUp, forcedLo, redundant };
@@ -68,11 +69,11 @@ bool pinsEveryColumn(const PresolveParams& params, const Model& md, int i, doubl
 Kind classify(const PresolveParams& params, const Model& md, int i, const RowRange& r) {
   const double lo = md.rowLo[i];
   const double up = md.rowUp[i];
-  if (up - r.minA < r.tol && pinsEveryColumn(params, md, i, -1.0, up - r.minA))
+  if (up - r.minA < r.tol.minSum && pinsEveryColumn(params, md, i, -1.0, up - r.minA))
     return Kind::forcedUp;
-  if (r.maxA - lo < r.tol && pinsEveryColumn(params, md, i, 1.0, r.maxA - lo))
+  if (r.maxA - lo < r.tol.maxSum && pinsEveryColumn(params, md, i, 1.0, r.maxA - lo))
     return Kind::forcedLo;
-  if (lo - r.minA < r.tol && r.maxA - up < r.tol) return Kind::redundant;
+  if (lo - r.minA < r.tol.minSum && r.maxA - up < r.tol.maxSum) return Kind::redundant;
   return Kind::kept;
 }
 

@@ -71,17 +71,23 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       newUp = implied.up;
       ++tightened;
     }
-    // A bound from the row that crosses the column's own by more than the
-    // column's tolerance may still be within the row's: the row's bound is
-    // what is left of large terms taken into its shift, and their rounding
-    // grows by 1/|a| in the implied bound. The column then closes at its own
-    // bound, where the row holds within its tolerance.
-    if (tightened == 1 && newLo - newUp > (std::fabs(newLo) + 1) * feasTol &&
-        std::fabs(a) * (newLo - newUp) <= (std::fabs(md.rowShift[r]) + 1) * feasTol) {
-      if (newLo > oldLo)
-        newLo = newUp;
-      else
-        newUp = newLo;
+    // A crossing of the column's bounds beyond its own tolerance leaves the
+    // row unmeetable only when the row misses by more than its tolerance too:
+    // with a small entry, the rounding of the terms that went into the shift
+    // grows by 1/|a| in the implied bound. A smaller crossing is closed at the
+    // column's own bound. An integer column's rounded bound is a cut, not
+    // rounding, and is judged as it stands.
+    bool outOfReach = false;
+    if (newLo - newUp > (std::fabs(newLo) + 1) * feasTol) {
+      const RowTolerance tol = rowTolerance(params, md, r);
+      outOfReach = (md.colType[j] & 2) ||
+                   std::fabs(a) * (newLo - newUp) > std::fmax(tol.minMiss, tol.maxMiss);
+      if (!outOfReach) {
+        if (newLo > oldUp)
+          newLo = newUp;
+        else
+          newUp = newLo;
+      }
     }
     // A negative gap counts as fixed; the infeasibility test below reports it.
     const bool fixed = (std::fabs(newLo) + 1) * ps.tinyTol > newUp - newLo;
@@ -114,7 +120,7 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
       }
     }
 
-    if (newLo - newUp > (std::fabs(newLo) + 1) * feasTol) {
+    if (outOfReach) {
       ps.candCount = -(n + r);
       *ps.resultCode = 4;
       break;

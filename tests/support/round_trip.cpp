@@ -17,9 +17,23 @@ namespace {
 
 constexpr double kTol = 1e-9;
 
-bool sitsAtABound(double value, double lower, double upper) {
-  if (lower <= -kInf && upper >= kInf) return std::fabs(value) <= kTol;
-  return std::fabs(value - lower) <= kTol || std::fabs(value - upper) <= kTol;
+bool sitsAtABound(double value, double lower, double upper, double tol = kTol) {
+  if (lower <= -kInf && upper >= kInf) return std::fabs(value) <= tol;
+  return std::fabs(value - lower) <= tol || std::fabs(value - upper) <= tol;
+}
+
+// The tolerance of row i's value at x: kTol at the row's own scale, the
+// largest of its terms, its shift and its finite bounds (1 at the least), so
+// that a row of terms of 4e7 is not held to an absolute 1e-9.
+double rowTolerance(const Lp& lp, int i, const std::vector<double>& x) {
+  double size = std::max(1.0, std::fabs(lp.shift(i)));
+  if (lp.rowLo(i) > -kInf) size = std::max(size, std::fabs(lp.rowLo(i)));
+  if (lp.rowUp(i) < kInf) size = std::max(size, std::fabs(lp.rowUp(i)));
+  for (int j = 1; j <= lp.n(); ++j) {
+    for (const auto& e : lp.column(j))
+      if (e.row == i) size = std::max(size, std::fabs(e.value * x[static_cast<std::size_t>(j - 1)]));
+  }
+  return kTol * size;
 }
 
 // Whether the basic items' columns of [A -I] (a row's own column is -e_i) are
@@ -219,12 +233,13 @@ void expectOptimal(const Lp& lp, const std::vector<double>& x, const std::vector
   for (int i = 1; i <= lp.m(); ++i) {
     const double ri = activity[static_cast<std::size_t>(i - 1)] - lp.shift(i);
     const double yi = y[static_cast<std::size_t>(i - 1)];
-    EXPECT_GE(ri, lp.rowLo(i) - kTol) << "row " << i;
-    EXPECT_LE(ri, lp.rowUp(i) + kTol) << "row " << i;
-    if (ri > lp.rowLo(i) + kTol) {
+    const double tol = rowTolerance(lp, i, x);
+    EXPECT_GE(ri, lp.rowLo(i) - tol) << "row " << i;
+    EXPECT_LE(ri, lp.rowUp(i) + tol) << "row " << i;
+    if (ri > lp.rowLo(i) + tol) {
       EXPECT_LE(yi, kTol) << "row " << i << " above its lower bound";
     }
-    if (ri < lp.rowUp(i) - kTol) {
+    if (ri < lp.rowUp(i) - tol) {
       EXPECT_GE(yi, -kTol) << "row " << i << " below its upper bound";
     }
   }
@@ -280,7 +295,7 @@ void expectBasisFits(const Lp& lp, const RoundTrip& rt) {
       EXPECT_NEAR(rt.y(i), 0.0, kTol) << "basic row " << i << " with a dual value";
     } else {
       const double value = rowValue[static_cast<std::size_t>(i - 1)] - lp.shift(i);
-      EXPECT_TRUE(sitsAtABound(value, lp.rowLo(i), lp.rowUp(i)))
+      EXPECT_TRUE(sitsAtABound(value, lp.rowLo(i), lp.rowUp(i), rowTolerance(lp, i, rt.x.values())))
           << "nonbasic row " << i << " at " << value << " off its bounds";
     }
   }

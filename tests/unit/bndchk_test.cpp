@@ -491,6 +491,29 @@ TEST(BoundCheckInfeasibility, CrossedColumnIsReportedWithTheCountsSoFar) {
             Lines{"BNDCHK:    1 columns,    0 bnds tightened"});
 }
 
+// Three equations whose right-hand sides (about 4.6e7) sit in the rows'
+// bounds, no shift, and a single feasible point that the propagation closes
+// in on: C6 = 0, C7 = 15612.75, C8 = 17500 (optimum -42639625). The rows'
+// values at the bounds it leaves miss the right-hand sides by the rounding of
+// terms of 4e7, which is within feasTol of the rows' size: the LP is feasible
+// in every bound mode.
+TEST(BoundCheckInfeasibility, LargeRightHandSidesAreJudgedAtTheRowsScale) {
+  Lp lp({{-2250, 1000, 1750}, {0, 3250, -1125}, {-2250, -8343.75, 4984.375}});
+  lp.row(1, 46237750, 46237750).row(2, 31053937.5, 31053937.5);
+  lp.row(3, -43042320.3125, -43042320.3125);
+  lp.col(1, 0, 22500).col(2, 0, 18750).col(3, 0, 17500);
+  lp.cost(1, 563.125).cost(2, -3500).cost(3, 686);
+  ASSERT_NEAR(qztest::statedOptimum(lp).value_or(0), -42639625, 1e-6 * 42639625);
+  for (int boundMode : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "bound mode " << boundMode);
+    Workspace ws(lp);
+    ws.runDriver({.procMask = kBoundCheckOnly, .boundMode = boundMode});
+    EXPECT_EQ(ws.resultCode, 0);
+    EXPECT_FALSE(ws.capture().has("Primal infeasibility detected in presolve"));
+    qztest::expectRoundTripOptimal(lp, ws);
+  }
+}
+
 // A column with a small entry: 1e-6 x + y >= 1 + 1e-6 need, x in [0, 0.5],
 // y in [0, 1]. The row implies x >= need, crossing x's upper bound by
 // need - 0.5. A crossing far beyond x's tolerance but within the row's (the

@@ -167,6 +167,29 @@ TEST(CheapDualCheckUnbounded, CppApiSaysUnbounded) {
   EXPECT_EQ(presolver.presolve(qztest::toCppLp(unboundedColumn())), qz::Outcome::unbounded);
 }
 
+// Seed 18050 of the random LPs, shrunk (a feasible LP, optimum 298.418): the
+// substitution takes a free column out through row 1, the column singleton
+// check then takes row 2 with the free column left in it, and the dual value
+// of row 2 cancels the cost of x2, whose reduced cost is 0 at the optimum,
+// to a residue of about -2.4e-12. x2 has no entry left and no upper bound:
+// such a cost proves no unbounded objective.
+TEST(CheapDualCheckUnbounded, CostCancelledToRoundingIsNoUnboundedObjective) {
+  Lp lp({{212.5, 0, 462.5, -49.21875}, {0, 0.002125, 0.25, -0.02671875}});
+  lp.row(1, -203.173828125, -203.173828125).row(2, -0.7486875000000001, kInf);
+  lp.col(1, -4.875, 2).col(2, 0.25, kInf).col(3, -kInf, kInf).col(4, -kInf, kInf);
+  lp.cost(1, -321.640625).cost(2, 0.00159375).cost(3, -693.5625).cost(4, 73.8080859375);
+  ASSERT_NEAR(qztest::statedOptimum(lp).value_or(0), 298.4179765625, 1e-6);
+  for (int scaleSwitch : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "scaling " << scaleSwitch);
+    Workspace ws(lp);
+    ws.runDriver({.scaleSwitch = scaleSwitch});
+    EXPECT_TRUE(ws.resultCode == QZ_RESULT_DONE || ws.resultCode == QZ_RESULT_EMPTY)
+        << ws.resultCode;
+    EXPECT_FALSE(ws.capture().has("Dual infeasibility detected in presolve"));
+    qztest::expectRoundTripOptimal(lp, ws, scaleSwitch);
+  }
+}
+
 // min -x1 + x2 + x4 over
 //   row 1: x1 + x2 >= 5,  row 2: x3 + x4 >= 2,  row 3: -x3 <= 4,
 // x1 in [0, 4], x2 in [0, 10], x3 >= 0, x4 in [0, 1]. x1 goes up to 4; x3

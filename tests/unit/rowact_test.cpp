@@ -169,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         // x1 + x2 >= 2 + 5e-9: short of the bound by less than the tolerance.
         RowCase{"ForcedWithinTheTolerance", 1, 1, 2 + 5e-9, kInf, 0, 0, 1, 0, 1, 1, Kind::forced,
                 1, 1, 1},
-        // x1 + x2 - 2 >= 2e-8: short by more than feasTol, but the tolerance
-        // grows with the shift to (2 + 1)*feasTol.
+        // x1 + x2 - 2 >= 2e-8: short by more than feasTol, but within
+        // (2 + 1)*feasTol, the tolerance of the shift 2 and of the row's own
+        // right-hand side 2 + 2e-8.
         RowCase{"ForcedWithinTheShiftedTolerance", 1, 1, 2e-8, kInf, 2, 0, 1, 0, 1, 1,
                 Kind::forced, 1, 1, 1},
         // -4.125e-9 x1 - 0.00225 x2 = -0.0079277574492187513 with x1 in
@@ -182,6 +183,22 @@ INSTANTIATE_TEST_SUITE_P(
                 -0.0079277574492187513, 0, 3.875, 6.375, 3.5234375, 5, 1, Kind::kept, 0, 0, 0},
         // x1 + 0.001 x2 >= 1.001 - 5e-9: the gap gives x2 a room of 5e-6.
         RowCase{"GapTooWideForTheSmallerEntry", 1, 0.001, 1.001 - 5e-9, kInf, 0, 0, 1, 0, 1, 1,
+                Kind::kept, 0, 0, 0},
+        // 1e8 x1 + 1e8 x2 >= 2e8 + 1 with the right-hand side in the row's
+        // bound and no shift: short by 1, within feasTol of the row's size,
+        // so not out of reach, and its largest value forces the columns.
+        RowCase{"ForcedWithinTheToleranceOfALargeRow", 1e8, 1e8, 2e8 + 1, kInf, 0, 0, 1, 0, 1, 1,
+                Kind::forced, 1, 1, 1},
+        // x1 + x2 - 1e6 >= -1e6 + 1.995: a large shift that cancels against the
+        // bound (a right-hand side substituted away) leaves x1 + x2 >= 1.995,
+        // which does not force the columns: its tolerance is that of a row of
+        // size 2, not of one of size 1e6.
+        RowCase{"KeptThoughItsShiftIsLarge", 1, 1, -1e6 + 1.995, kInf, 1e6, 0, 1, 0, 1, 1,
+                Kind::kept, 0, 0, 0},
+        // 1e6 x1 + 1e-3 x2 >= 1e6 + 5e-4: short by 5e-4, which is within
+        // feasTol of the large term but is half of x2's range: the row does
+        // not force x2 to 1 (nor is it out of reach).
+        RowCase{"KeptThoughItsLargeTermDwarfsTheGap", 1e6, 1e-3, 1e6 + 5e-4, kInf, 0, 0, 1, 0, 1, 1,
                 Kind::kept, 0, 0, 0},
         // The direction marker carries a positive scale factor of the column.
         RowCase{"ScaledColumns", 1, -1, -kInf, -1, 0, 0, 1, 0, 1, 2, Kind::forced, -1, 0, 1},
@@ -217,18 +234,19 @@ struct InfeasibleCase {
   std::string name;
   double rowLo, rowUp, shift;
   int msgLevel;
+  double a = 1;  // the entries of row 2
 };
 
 void PrintTo(const InfeasibleCase& c, std::ostream* os) { *os << c.name; }
 
 class RowActivityInfeasible : public testing::TestWithParam<InfeasibleCase> {};
 
-// Row 2 (x1 + x2 on [0, 1]^2) misses its bounds. Row 1 (x1 <= 5) is
+// Row 2 (a x1 + a x2 on [0, 1]^2) misses its bounds. Row 1 (x1 <= 5) is
 // redundant and examined first, so the infeasible exit also writes the count
 // line. The first inconsistency of a call always rebuilds the activities.
 TEST_P(RowActivityInfeasible, IsReportedAfterOneRebuild) {
   const InfeasibleCase& c = GetParam();
-  Lp lp({{1, 0}, {1, 1}});
+  Lp lp({{1, 0}, {c.a, c.a}});
   lp.row(1, -kInf, 5).row(2, c.rowLo, c.rowUp).shift(2, c.shift).col(1, 0, 1).col(2, 0, 1);
   Workspace ws(lp);
   ws.params().msgLevel = c.msgLevel;
@@ -257,10 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InfeasibleCase{"AboveTheLargestActivity", 3, kInf, 0, 4},
                     InfeasibleCase{"QuietBelowMessageLevel4", 3, kInf, 0, 3},
                     InfeasibleCase{"BelowTheSmallestActivity", -kInf, -1, 0, 4},
-                    // 2 + 2e-8 misses by more than feasTol.
-                    InfeasibleCase{"JustBeyondTheTolerance", 2 + 2e-8, kInf, 0, 4},
+                    // 2 + 4e-8 misses by more than (2 + 1)*feasTol, the
+                    // tolerance of a row whose right-hand side is 2.
+                    InfeasibleCase{"JustBeyondTheTolerance", 2 + 4e-8, kInf, 0, 4},
                     // x1 + x2 - 2 >= 4e-8 misses by more than (2 + 1)*feasTol.
-                    InfeasibleCase{"BeyondTheShiftedTolerance", 4e-8, kInf, 2, 4}),
+                    InfeasibleCase{"BeyondTheShiftedTolerance", 4e-8, kInf, 2, 4},
+                    // 1e8 (x1 + x2) >= 2e8 + 3 with no shift misses by more
+                    // than feasTol of the row's size.
+                    InfeasibleCase{"BeyondTheToleranceOfALargeRow", 2e8 + 3, kInf, 0, 4, 1e8}),
     [](const auto& info) { return info.param.name; });
 
 // Drift in the incremental activities must not fail a row: the first
@@ -398,6 +420,33 @@ TEST(RowActivityRoundTripWithReducedLp, ForcingDualSeesTheDualsOfTheRowsLeft) {
   EXPECT_EQ(rt.basis.values(), (std::vector<int>{0, 1, 1, 0, 0}));
   qztest::expectOptimal(lp, rt.columnValues(), rt.y.values(), rt.d.values());
   qztest::expectBasisFits(lp, rt);
+}
+
+// Seed 2638 of the random LPs, shrunk: the substitution takes column 3 out
+// through row 1, and row 3 becomes -0.001125 x1 - 4 x2 - x4 = 12.3669140625
+// held as a shift of about 7.4e5 against its bound of about -7.4e5, the very
+// row 2 is. Its largest value 12.37359375 does not reach that right-hand
+// side: the row neither forces its columns nor is out of reach, although the
+// gap (6.7e-3) lies within feasTol of the shift. The optimum is 1629932.11.
+TEST(RowActivityAfterSubstitution, CancelledShiftDoesNotForceTheRow) {
+  Lp lp({{0, -625, -175000, -2250},
+         {-0.001125, -4, 0, -1},
+         {-0.001125, 699.125, 196875, 2530.25}});
+  lp.row(1, 660236.328125, 660236.328125).row(2, 12.3669140625, 12.3669140625);
+  lp.row(3, -742753.5022265625, -742753.5022265625);
+  lp.col(1, 1.25, kInf).col(2, -3, -2).col(3, -kInf, 3.125).col(4, -0.375, 3.125);
+  lp.cost(1, -0.0004232480468750006).cost(2, -1534.093009765625).cost(3, -432031.25);
+  lp.cost(4, -5555.515625);
+  ASSERT_NEAR(qztest::statedOptimum(lp).value_or(0), 1629932.112324, 1e-3);
+  for (int scaleSwitch : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "scaling " << scaleSwitch);
+    Workspace ws(lp);
+    ws.runDriver({.procMask = QZ_PROC_ROWACT | QZ_PROC_AGGREGATE, .scaleSwitch = scaleSwitch});
+    EXPECT_EQ(ws.resultCode, 0);
+    EXPECT_FALSE(ws.capture().has("Primal infeasibility detected in presolve"));
+    EXPECT_EQ(ws.status(3), -10) << "the substitution takes column 3 out";
+    qztest::expectRoundTripOptimal(lp, ws, scaleSwitch);
+  }
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
         // new lower bound; the slots stay crossed.
         SingletonCase{"CrossingWithinToleranceFixes", 1, 1 + 5e-9, kInf, 0, 0, 1, false, 0, true,
                       true, 1 + 5e-9, 1, 1, 0},
+        // 1e-3 x1 - 1e8 = -1e8 + 0.01000002 on [0, 10]: the row's value, what
+        // is left of two numbers of 1e8, holds only to about 1e-8, which
+        // makes x1 = 10.00002 crossing its bound by 2e-5, far beyond x1's
+        // tolerance but well within the row's (the row misses by 2e-8):
+        // closed at x1's own bound, not infeasible.
+        SingletonCase{"CrossingWithinTheRowToleranceClosesAtTheBound", 1e-3, -1e8 + 0.01000002,
+                      -1e8 + 0.01000002, 1e8, 0, 10, false, 0, true, true, 10, 10, 1e-3, 0},
         // 1 <= x1 - 2 <= 3.
         SingletonCase{"ShiftMovesFiniteBounds", 1, 1, 3, 2, 0, 10, false, 1, true, false, 3, 5,
                       1, 1},
