@@ -35,16 +35,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 fs::path scratch(const std::string& name) { return testScratch(QZ_TOOL_CLI_WORK_DIR, name); }
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
 // The files of a folder, by name.
 std::vector<std::string> filesIn(const fs::path& dir) {
   std::vector<std::string> names;

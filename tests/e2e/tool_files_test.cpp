@@ -36,16 +36,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 fs::path scratch(const std::string& name) { return testScratch(QZ_TOOL_FILES_WORK_DIR, name); }
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
 // The error a call throws ("" when it throws none).
 std::string errorOf(const std::function<void()>& call) {
   try {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "model_set.hpp"
+#include "scratch.hpp"
 #include "state_file.hpp"
 
 extern char** environ;
@@ -39,16 +40,6 @@ using Json = nlohmann::json;
 constexpr double kObjectiveTolerance = 1e-6;
 
 const fs::path kWork = QZ_TOOL_TEST_WORK_DIR;
-
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
 
 struct Result {
   int exit = -1;
