@@ -275,15 +275,13 @@ std::vector<Config> configs() {
 
 INSTANTIATE_TEST_SUITE_P(Configs, NetlibRoundTrip, ::testing::ValuesIn(configs()), configName);
 
-// The same round trip with the least room the header allows: the masks of
-// configs() in bound modes 0 and 1, each with the room of a presolve pass
-// and, where the mask has an aggregator step, with the row file of a pass
-// alone and with the room of the aggregator.
+// The same round trip with the least room the header allows: every
+// configuration of configs(), each with the room of a presolve pass and,
+// where the mask has an aggregator step, with the row file of a pass alone
+// and with the room of the aggregator.
 // QZ_E2E_LEAST_CONFIGS picks other configurations, as QZ_E2E_CONFIGS does.
 std::vector<LeastRoomConfig> leastRoomConfigs() {
-  std::vector<Config> defaults;
-  for (const Config& c : qzconfigs::everyMode({383, 231, 4351, 6143}))
-    if (c.boundMode != qz::BoundMode::relax) defaults.push_back(c);
+  const std::vector<Config> defaults = configs();
   std::vector<LeastRoomConfig> chosen;
   for (const Config& c : qzconfigs::configsFrom("QZ_E2E_LEAST_CONFIGS", defaults)) {
     chosen.push_back({c, qzroom::Level::passes});
