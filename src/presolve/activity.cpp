@@ -8,22 +8,54 @@ namespace qz::detail {
 
 namespace {
 
+// How a bound enters the sums: as an infinite term (a count), as a zero term
+// (nothing: a*0 is +-0, and adding +-0 leaves a sum as it is unless the sum
+// is -0, which the sums of the presolve passes never are: they start at +0
+// and change only by additions, and x + y is -0 only for x = y = -0; the
+// aggregator's sums, which may start at -0, are only compared), or as the
+// product with the entry.
+enum class Term { infinite, zero, finite };
+
+Term finiteTerm(double bound) { return bound == 0.0 ? Term::zero : Term::finite; }
+
 // The loop of accumulateActivity for one pair of bound kinds, so that the
 // entries are not tested for them one by one. su and sl are the bounds times
 // the sign, which changes no product: (u*s)*a equals (u*a)*s for s = +-1.
-template <bool upInf, bool loInf>
+template <Term up, Term lo>
 void accumulateEntries(int first, int last, Vec1<const int> idx, Vec1<const double> val,
                        const Activity& act, int sign, double su, double sl) {
+  if constexpr (up == Term::zero && lo == Term::zero) return;
   for (int p = first; p <= last; ++p) {
     const double a = val[p];
     const int i = idx[p];
     if (a > 0) {
-      if constexpr (upInf) act.maxInf[i] += sign; else act.maxAct[i] += su * a;
-      if constexpr (loInf) act.minInf[i] += sign; else act.minAct[i] += a * sl;
+      if constexpr (up == Term::infinite) act.maxInf[i] += sign;
+      if constexpr (up == Term::finite) act.maxAct[i] += su * a;
+      if constexpr (lo == Term::infinite) act.minInf[i] += sign;
+      if constexpr (lo == Term::finite) act.minAct[i] += a * sl;
     } else {
-      if constexpr (upInf) act.minInf[i] += sign; else act.minAct[i] += su * a;
-      if constexpr (loInf) act.maxInf[i] += sign; else act.maxAct[i] += a * sl;
+      if constexpr (up == Term::infinite) act.minInf[i] += sign;
+      if constexpr (up == Term::finite) act.minAct[i] += su * a;
+      if constexpr (lo == Term::infinite) act.maxInf[i] += sign;
+      if constexpr (lo == Term::finite) act.maxAct[i] += a * sl;
     }
+  }
+}
+
+template <Term up>
+void accumulateWithLower(Term lo, int first, int last, Vec1<const int> idx,
+                         Vec1<const double> val, const Activity& act, int sign, double su,
+                         double sl) {
+  switch (lo) {
+    case Term::infinite:
+      accumulateEntries<up, Term::infinite>(first, last, idx, val, act, sign, su, sl);
+      break;
+    case Term::zero:
+      accumulateEntries<up, Term::zero>(first, last, idx, val, act, sign, su, sl);
+      break;
+    case Term::finite:
+      accumulateEntries<up, Term::finite>(first, last, idx, val, act, sign, su, sl);
+      break;
   }
 }
 
@@ -33,18 +65,19 @@ void accumulateActivity(const PresolveParams& params, int first, int last, Vec1<
                         Vec1<const double> val, const Activity& act, int sign, double upper,
                         double lower) {
   const double inf = params.infBound;
-  const bool upInf = upper >= inf;
-  const bool loInf = lower <= -inf;
+  const Term up = upper >= inf ? Term::infinite : finiteTerm(upper);
+  const Term lo = lower <= -inf ? Term::infinite : finiteTerm(lower);
   const double su = upper * sign, sl = lower * sign;
-  if (upInf) {
-    if (loInf)
-      accumulateEntries<true, true>(first, last, idx, val, act, sign, su, sl);
-    else
-      accumulateEntries<true, false>(first, last, idx, val, act, sign, su, sl);
-  } else if (loInf) {
-    accumulateEntries<false, true>(first, last, idx, val, act, sign, su, sl);
-  } else {
-    accumulateEntries<false, false>(first, last, idx, val, act, sign, su, sl);
+  switch (up) {
+    case Term::infinite:
+      accumulateWithLower<Term::infinite>(lo, first, last, idx, val, act, sign, su, sl);
+      break;
+    case Term::zero:
+      accumulateWithLower<Term::zero>(lo, first, last, idx, val, act, sign, su, sl);
+      break;
+    case Term::finite:
+      accumulateWithLower<Term::finite>(lo, first, last, idx, val, act, sign, su, sl);
+      break;
   }
 }
 
