@@ -488,7 +488,8 @@ INSTANTIATE_TEST_SUITE_P(Alone, RandomRoundTrip, ::testing::ValuesIn(aloneConfig
 // 4e-9 entry (chains 3072; 12454 and 15401), integer bounds rounded apart
 // where they met at an integer (3425), a row singleton's bound crossing by the
 // rounding of large terms (10812), bounds handed along a chain of column
-// singletons (chain 3760).
+// singletons (chain 3760), CLP's reduced costs left with the weights of its
+// cleanup pass on a reduced LP made of rows with entries near 2e7 (10312).
 TEST(FormerFaultSeeds, KeepTheirAnswers) {
   struct Seed {
     std::uint64_t seed;
@@ -499,7 +500,7 @@ TEST(FormerFaultSeeds, KeepTheirAnswers) {
       {3072, 127, 1, true},   {3072, 383, 1, true},   {3760, 383, 1, true},
       {3760, 383, 2, true},   {3425, 432, 1, false},  {10812, 6143, 0, false},
       {10812, 6143, 1, false}, {10812, 6143, 2, false}, {12454, 420, 0, false},
-      {15401, 420, 0, false}, {15401, 6143, 0, false},
+      {15401, 420, 0, false}, {15401, 6143, 0, false}, {10312, 383, 1, false},
   };
   for (const Seed& s : seeds) {
     const Config config{s.procedureMask, static_cast<qz::BoundMode>(s.boundMode)};
