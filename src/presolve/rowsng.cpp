@@ -78,7 +78,8 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
     // column's own bound. An integer column's rounded bound is a cut, not
     // rounding, and is judged as it stands.
     bool outOfReach = false;
-    if (newLo - newUp > (std::fabs(newLo) + 1) * feasTol) {
+    const bool crossed = newLo - newUp > (std::fabs(newLo) + 1) * feasTol;
+    if (crossed) {
       const RowTolerance tol = rowTolerance(params, md, r);
       outOfReach = (md.colType[j] & 2) ||
                    std::fabs(a) * (newLo - newUp) > std::fmax(tol.minMiss, tol.maxMiss);
@@ -87,6 +88,27 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
           newLo = newUp;
         else
           newUp = newLo;
+      }
+    }
+    // A row that fixes x_j within the column's tolerance of one of its own
+    // bounds fixes it at that bound when the row is met there within its own
+    // tolerance: with a small entry the fixed value carries the rounding of
+    // the row's terms, grown by 1/|a|, while the bound is exact, and a value
+    // a rounding inside it would move every other row of x_j off the point
+    // where they meet. Postsolve reads the sides the row moved as before.
+    const bool loFromRow = newLo > oldLo;
+    const bool upFromRow = newUp < oldUp;
+    if (!crossed && !(md.colType[j] & 2) && newUp >= newLo &&
+        newUp - newLo <= (std::fabs(newLo) + 1) * ps.tinyTol) {
+      const RowTolerance tol = rowTolerance(params, md, r);
+      const double rowSlack = std::fmin(tol.minSum, tol.maxSum);
+      for (const double b : {oldLo, oldUp}) {
+        const double gap = std::fmax(std::fabs(newLo - b), std::fabs(newUp - b));
+        if (std::fabs(b) < inf && gap <= (std::fabs(b) + 1) * feasTol &&
+            std::fabs(a) * gap <= rowSlack) {
+          newLo = newUp = b;
+          break;
+        }
       }
     }
     // A negative gap counts as fixed; the infeasibility test below reports it.
@@ -103,8 +125,8 @@ void rowsng(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
                        oldLo);
 
     const double c = md.scale[j] > 0 ? a * md.scale[j] : a;
-    md.rowLo[r] = newLo > oldLo ? c : 0.0;
-    md.rowUp[r] = newUp < oldUp ? c : 0.0;
+    md.rowLo[r] = loFromRow ? c : 0.0;
+    md.rowUp[r] = upFromRow ? c : 0.0;
     md.lo[j] = newLo;
     md.up[j] = newUp;
 

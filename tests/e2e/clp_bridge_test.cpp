@@ -66,6 +66,47 @@ TEST(ClpBridgeVerdict, FeasibleLPIsNeverReportedInfeasible) {
   }
 }
 
+// The reduced LP that presolve leaves of random LP 10312 (mask 383, bound
+// mode 1, scaled), whose rows are combinations of rows with entries near 2e7:
+// the optimum of CLP's scaled dual simplex puts the first column 1.4e-7 below
+// its lower bound (21.968) once unscaled, and the cleanup primal pass then
+// ends optimal with reduced costs that still carry its infeasibility weights
+// (-1.9e10 and -2.1e11 on the nonbasic columns 3 and 5, against -0.0059 and
+// -0.1137 from its own row duals). The bridge hands back d = c - A'y.
+TEST(ClpBridgeDuals, ReducedCostsMatchTheRowDuals) {
+  const qz::LP lp = denseLp(
+      {{1, 0.17120148957381942, -0.08783362301106153, 0.8962798173216029, -0.5218035690972418},
+       {0, 1.5792452963726116, -0.16473387561271996, 1, -0.8968402931986329},
+       {0, 0.30848689244325794, -0.07593866954125833, 0, -0.7375048058439062},
+       {-0.12409534329866008, 1.1222676806930456, -0.012032641418486714, 0, 0.3316603255240729},
+       {0, 0.1078982313007523, -0.009461854329969717, 0, -0.7279411764705882},
+       {0, 1.8233618233618234, 0, 0, -0.46758034408490834}},
+      {-138999.2885486879, -258466.68606187758, -119662.0335807323, -18851.846134012238, -kInf,
+       61.279852541518764},
+      {-133192.92658618727, -258448.49795833652, -119160.03926646321, -11948.882575034222,
+       -14831.949008188694, 76.92612143247672},
+      {21.96797213923405, -9.110052551127692, -1345203.8510872088, 16.850742986555684,
+       -12.252511792735689},
+      {49.427937313276615, 46.461268010751226, 1569404.492935077, kInf, -10.667379178218356},
+      {-0.07681637564471336, 0.6927947972909889, -0.012904156265300087, 0.07510796414198324,
+       0.09611334157255347});
+  const qzclp::SolveResult r = qzclp::solve(lp);
+  ASSERT_EQ(r.status, qzclp::SolveStatus::optimal) << r.dispute;
+  EXPECT_NEAR(r.objective, -20229.53, 0.01);
+  for (int j = 0; j < lp.numCols; ++j) {
+    double d = lp.cost[j];
+    double size = std::fabs(d);
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      d -= lp.value[k] * r.solution.rowDual[lp.rowIndex[k]];
+      size += std::fabs(lp.value[k] * r.solution.rowDual[lp.rowIndex[k]]);
+    }
+    EXPECT_NEAR(r.solution.reducedCost[j], d, 1e-9 * (1 + size)) << "column " << j;
+  }
+  // Column 3 at its upper bound with d < 0, column 5 the same.
+  EXPECT_NEAR(r.solution.reducedCost[2], -0.00592382, 1e-7);
+  EXPECT_NEAR(r.solution.reducedCost[4], -0.113733, 1e-6);
+}
+
 // Verdicts that both runs agree on stand; an LP without columns is decided
 // without CLP.
 struct VerdictCase {

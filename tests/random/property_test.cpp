@@ -488,7 +488,10 @@ INSTANTIATE_TEST_SUITE_P(Alone, RandomRoundTrip, ::testing::ValuesIn(aloneConfig
 // 4e-9 entry (chains 3072; 12454 and 15401), integer bounds rounded apart
 // where they met at an integer (3425), a row singleton's bound crossing by the
 // rounding of large terms (10812), bounds handed along a chain of column
-// singletons (chain 3760).
+// singletons (chain 3760), CLP's reduced costs left with the weights of its
+// cleanup pass on a reduced LP made of rows with entries near 2e7 (10312), a
+// singleton row left by nearly dependent rows fixing a column a rounding
+// inside its own bound (9345).
 TEST(FormerFaultSeeds, KeepTheirAnswers) {
   struct Seed {
     std::uint64_t seed;
@@ -499,7 +502,8 @@ TEST(FormerFaultSeeds, KeepTheirAnswers) {
       {3072, 127, 1, true},   {3072, 383, 1, true},   {3760, 383, 1, true},
       {3760, 383, 2, true},   {3425, 432, 1, false},  {10812, 6143, 0, false},
       {10812, 6143, 1, false}, {10812, 6143, 2, false}, {12454, 420, 0, false},
-      {15401, 420, 0, false}, {15401, 6143, 0, false},
+      {15401, 420, 0, false}, {15401, 6143, 0, false}, {10312, 383, 1, false},
+      {9345, 6143, 0, false},
   };
   for (const Seed& s : seeds) {
     const Config config{s.procedureMask, static_cast<qz::BoundMode>(s.boundMode)};
@@ -698,6 +702,38 @@ TEST(SmallRandomFaultLPs, EachKeepsItsAnswerThroughCLP) {
        {-20.098046875000001, -2.3515625, 2974.9948437500002},
        {-20.098046875000001, -2.3515625, 2974.9948437500002}, {0.25, -4.125, -inf, -1.375},
        {8.5, inf, -3.625, 2.625}, {643.75, 0.00296875, -94, -13.125}, {}},
+      // Seed 9345 (its integer column taken as continuous). Rows 9 and 12
+      // agree but for 0.0415625 x4 against entries up to 3.9e6 (row 12 is
+      // 2.75 times row 9 on x2, x3 and x5): after the aggregator, row 12 is a
+      // singleton 2.7e-6 x4 = -3.6e-4 (scaled) whose value is the rounding of
+      // terms near 2e4, 6e-7 inside x4's lower bound. Fixed there rather
+      // than at the bound, x4 moves the other rows off their common point
+      // and CLP and GLPK call the reduced LP infeasible.
+      {"singleton row fixing a column a rounding inside its bound", 6143, 0, 0,
+       {{0, 0.5, 1, -42.5, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, -2.25, 0, 0, -450, -2, -4.5, 0, 0, -5.0625, 18, 0, 0},
+       {0, -4.125, 2.5, 0, 475, 0, 0, 0, 0, 0, 0, 0, 0.5},
+       {0, 3.875, -2.5, 6.25, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0.875, 4, 40, 200, 0, -3.625, 0, 0, -4.078125, 14.5, 0, 0},
+       {17.5, 0, 0, 47.5, -337.5, 0, 2.75, 0, 0, 3.09375, -11, 0, 2.25},
+       {0, 0, 0, -0.02375, 0, 0, 0, 0, 0, 0, 0, 0.003375, 0},
+       {0, 0, 0, 0, 0, 4.75, 0, 0, 0, 0, 0, 0, 0},
+       {0, 12375, -7500, 0, -1425000, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0.8125, 1.625, -69.0625, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {41.5625, -6.1875, 3.75, 112.8125, -89.0625, 0, 6.53125, 0, 0, 7.34765625, -26.125, 0, 0},
+       {0, 34031.25, -20625, 0.0415625, -3918750, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, -2.625, 0, 0, 0, 0, 0, 0, 4, 0, 0, 3.625, 0},
+       {0, 0, 0, 0, 0, 0, 0, 0, 3.375, 0.75, 0, 0, -3.75}},
+       {30.6734375, -72.398828125, 106.421875, 2.578125, 41.141552734375, -210.6484375,
+        0.005171875000000001, -inf, -317765.625, 38.68515625, -346.7509765625, -873855.5051171875,
+        16.15625, 28.546875},
+       {54.9375, -49.8595703125, 106.421875, 6.828125, 78.796533203125, -210.6484375,
+        0.005171875000000001, 155.975341796875, -317765.625, 79.6021484375, -346.7509765625,
+        -873855.5051171875, 16.15625, 28.546875},
+       {-3, 2.125, -1.625, -0.875, 0.25, -3.125, 0.75, 1.625, 1.625, -inf, -1.625, -inf, -inf},
+       {2, 9.5, inf, inf, 1.375, -3.125, 0.75, inf, 9.625, inf, 3.25, inf, inf},
+       {78.3984375, -100955.8515625, 61187.90625, 158.8594140625, 11623874.4140625, -0.5,
+        8.60546875, 0, -0.25, 10.10302734375, -37.671875, 0.00928125, 1.1875}, {}},
   };
   for (const FreedColumnLP& c : cases) expectSameAnswerThroughCLP(c, false);
 }

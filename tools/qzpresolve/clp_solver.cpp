@@ -130,12 +130,24 @@ SolveStatus verdictAfter(const ClpSimplex& model, double timeLimit) {
   return verdictOf(model);
 }
 
-// The solution CLP's model holds, in the LP's sense.
-qz::ReducedSolution solutionOf(const ClpSimplex& model, int n, int m) {
+// The solution CLP's model holds, in the LP's sense. A nonbasic column's
+// reduced cost is worked out from the row duals, d = c - A'y: after a primal
+// pass that had to mend a small bound violation of the scaled solve, CLP ends
+// optimal with the right duals but reduced costs that still carry the
+// weights it put on that violation (1e10 times a few).
+qz::ReducedSolution solutionOf(const ClpSimplex& model, const qz::LP& lp) {
+  const int n = lp.numCols, m = lp.numRows;
   qz::ReducedSolution s;
   s.x.assign(model.getColSolution(), model.getColSolution() + n);
   s.reducedCost.assign(model.getReducedCost(), model.getReducedCost() + n);
   s.rowDual.assign(model.getRowPrice(), model.getRowPrice() + m);
+  for (int j = 0; j < n; ++j) {
+    if (model.getColumnStatus(j) == ClpSimplex::basic) continue;
+    double d = lp.cost[j];
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+      d -= lp.value[k] * s.rowDual[lp.rowIndex[k]];
+    s.reducedCost[j] = d;
+  }
   s.colStatus.resize(n);
   s.rowStatus.resize(m);
   for (int j = 0; j < n; ++j) s.colStatus[j] = fromClp(model.getColumnStatus(j), s.reducedCost[j]);
@@ -194,7 +206,7 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
     res.iterations += endRun(model, seen);
     res.status = verdictAfter(model, options.timeLimit);
   }
-  res.solution = solutionOf(model, n, m);
+  res.solution = solutionOf(model, lp);
   res.objective = objectiveOf(lp, res.solution.x);
   if (res.status == SolveStatus::infeasible || res.status == SolveStatus::unbounded) {
     // The second opinion: primal simplex on a fresh copy of the LP from
@@ -213,7 +225,7 @@ SolveResult solve(const qz::LP& lp, const std::vector<qz::BasisStatus>* startCol
                     ", primal simplex from scratch: " + toString(second);
       res.firstVerdict = res.status;
       if (second == SolveStatus::optimal) {
-        res.alternative = solutionOf(again, n, m);
+        res.alternative = solutionOf(again, lp);
         res.alternativeObjective = objectiveOf(lp, res.alternative->x);
       }
       res.status = SolveStatus::disputed;
