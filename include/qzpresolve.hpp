@@ -107,9 +107,10 @@ enum class BoundMode : int {
 
 struct Options {
   // Enabled reductions, the bit values QZ_PROC_* of qzpresolve.h: by default
-  // the C library's set (QZ_PROC_DEFAULT, 383) and dominated parallel columns
-  // (8192), which leave fewer columns at no cost in the whole solve.
-  int procedureMask = 383 | 8192;
+  // the C library's set (QZ_PROC_DEFAULT, 383), dominated parallel columns
+  // (8192) and redundant rows under implied bounds (16384), which leave a
+  // smaller LP and make the whole solve faster (24959).
+  int procedureMask = 383 | 8192 | 16384;
   BoundMode boundMode = BoundMode::keep;
   // Scale the reduced problem (the default). The reduced LP is then handed
   // out in scaled units (column j's values times s_j, row i's duals times

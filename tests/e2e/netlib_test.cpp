@@ -268,8 +268,9 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
   std::vector<Config> defaults =
-      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 30719});
-  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767}, false)) defaults.push_back(c);
+      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 30719});
+  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767, 24959}, false))
+    defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }
 
