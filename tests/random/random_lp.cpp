@@ -95,6 +95,18 @@ class Builder {
       --k;
     }
   }
+  // Gives column j the entries of column src times f, in every row but the
+  // redundant ones.
+  void copyColumn(int src, int j, double f) {
+    for (Row& r : rows_) {
+      if (r.state == RowState::redundant) continue;
+      for (std::size_t e = 0; e < r.entries.size(); ++e)
+        if (r.entries[e].first == src) {
+          r.entries.emplace_back(j, f * r.entries[e].second);
+          break;
+        }
+    }
+  }
   void note(std::string what, int index) {
     planted_.structures.push_back(std::move(what) + " " + std::to_string(index));
   }
@@ -291,14 +303,7 @@ void Builder::plantStructures() {
     const int src = randomCol();
     const int j = addColumn();
     const double f = rng_.sign() * rng_.nice(0.25, 4);
-    for (Row& r : rows_) {
-      if (r.state == RowState::redundant) continue;
-      for (std::size_t e = 0; e < r.entries.size(); ++e)
-        if (r.entries[e].first == src) {
-          r.entries.emplace_back(j, f * r.entries[e].second);
-          break;
-        }
-    }
+    copyColumn(src, j, f);
     note("parallel column", j);
   }
   for (int t = some(0.5, substitutableColumns); t > 0; --t) {
@@ -389,14 +394,7 @@ void Builder::plantDominatedParallelColumns() {
     for (int t = 0; t < members; ++t) {
       const int j = addColumn();
       const double f = partitioning ? 1.0 : rng_.sign() * rng_.nice(0.25, 4);
-      for (Row& r : rows_) {
-        if (r.state == RowState::redundant) continue;
-        for (std::size_t e = 0; e < r.entries.size(); ++e)
-          if (r.entries[e].first == src) {
-            r.entries.emplace_back(j, f * r.entries[e].second);
-            break;
-          }
-      }
+      copyColumn(src, j, f);
     }
     note("dominated parallel group", src);
   }
