@@ -214,6 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "RHS\n              LIM 1     4\n"
                    "BOUNDS\n UP           X 1       3\nENDATA\n",
                    1, 1, qz::Sense::minimise},
+        // Tabs separate fields as blanks do: at the start of a line, between
+        // fields, and many in a row (CoinMpsIO's own tab handling aborted on
+        // such a line).
+        WellFormed{"tabs",
+                   "NAME\tTABS\nROWS\n N\tCOST\n L\tLIM\nCOLUMNS\n\tX\tCOST\t1\tLIM\t1\n"
+                   "RHS\n\tRHS\tLIM\t4\nBOUNDS\n UP BND  " + std::string(81, '\t') +
+                       "     X           8\n UP\tBND\tX\t3\nENDATA\n",
+                   1, 1, qz::Sense::minimise},
         // A comment in another script, and whatever follows ENDATA.
         WellFormed{"comment_and_tail",
                    "* mod\xc3\xa8le\n" + kHead + kTail + "anything \x01 at all\n", 1, 2,

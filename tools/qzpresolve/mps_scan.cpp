@@ -521,6 +521,10 @@ class ScanningInput : public CoinFileInput {
     }
     if (file_->gets(buffer, size) == nullptr) return nullptr;
     const std::size_t length = std::strlen(buffer);
+    // A tab separates fields as a blank does (the scan splits words so).
+    // CoinMpsIO's card reader expands tabs to fixed columns and runs past
+    // its card on a few of them, so it sees blanks only.
+    std::replace(buffer, buffer + length, '\t', ' ');
     const bool endsLine = length > 0 && buffer[length - 1] == '\n';
     if (atLineStart_) ++line_;
     atLineStart_ = endsLine;
