@@ -165,20 +165,24 @@ RowTolerance rowTolerance(const PresolveParams& params, const Model& md, int i) 
   double rhs = 0.0;
   if (md.rowLo[i] > -inf) rhs = std::fabs(md.rowLo[i] + shift);
   if (md.rowUp[i] < inf) rhs = std::fmax(rhs, std::fabs(md.rowUp[i] + shift));
+  // The largest magnitudes by comparison: every term is a finite bound times
+  // a finite entry, never NaN, and never -0 as a magnitude.
   double minSum = rhs, maxSum = rhs;
   for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) {
     const int k = md.colIdx[p];
     const double a = md.rowVal[p];
     const double lo = md.lo[k] > -inf ? std::fabs(a * md.lo[k]) : 0.0;
     const double up = md.up[k] < inf ? std::fabs(a * md.up[k]) : 0.0;
-    minSum = std::fmax(minSum, a > 0 ? lo : up);
-    maxSum = std::fmax(maxSum, a > 0 ? up : lo);
+    const double towardMin = a > 0 ? lo : up;
+    const double towardMax = a > 0 ? up : lo;
+    if (towardMin > minSum) minSum = towardMin;
+    if (towardMax > maxSum) maxSum = towardMax;
   }
   // A few hundred roundings of the shift, which sums what left the row.
   const double shiftRounding = 256 * DBL_EPSILON * std::fabs(shift);
   const double ownMin = (minSum + 1) * params.feasTol + shiftRounding;
   const double ownMax = (maxSum + 1) * params.feasTol + shiftRounding;
-  const double ofShift = (std::fabs(shift) + 1) * params.feasTol;
+  const double ofShift = shiftTolerance(params, md, i);
   return {std::fmin(ownMin, ofShift), std::fmin(ownMax, ofShift), std::fmax(ownMin, ofShift),
           std::fmax(ownMax, ofShift)};
 }

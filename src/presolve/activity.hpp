@@ -101,6 +101,14 @@ struct RowTolerance {
 };
 RowTolerance rowTolerance(const PresolveParams& params, const Model& md, int i);
 
+// The tolerance of row i's shift alone, which bounds the others: each sum
+// tolerance of rowTolerance is at most this, each miss tolerance at least this.
+// A row whose extremes stand this far inside its bounds neither reaches nor
+// misses them, whatever its own scale, so its own scale need not be found.
+inline double shiftTolerance(const PresolveParams& params, const Model& md, int i) {
+  return (std::fabs(md.rowShift[i]) + 1) * params.feasTol;
+}
+
 // Moves the entries of item k out of the active part of every opposite item it
 // meets (each opposite item loses its last active position): the entry is
 // found through the position map where the pass keeps one, else by a search

@@ -25,7 +25,8 @@ namespace {
 constexpr int kForcedCode = -5;
 
 // The range of row i's active part relative to its own bounds (the shift
-// taken off), and the tolerances of its two ends (rowTolerance).
+// taken off), and the tolerances of its two ends (rowTolerance), found only
+// for a range that comes near a bound.
 struct RowRange {
   double minA, maxA;
   RowTolerance tol;
@@ -35,7 +36,18 @@ RowRange rangeOf(const PresolveParams& params, const Model& md, const Activity& 
   const double inf = params.infBound;
   const double shift = md.rowShift[i];
   return {act.minInf[i] > 0 ? -inf : act.minAct[i] - shift,
-          act.maxInf[i] > 0 ? inf : act.maxAct[i] - shift, rowTolerance(params, md, i)};
+          act.maxInf[i] > 0 ? inf : act.maxAct[i] - shift, {}};
+}
+
+// Whether range r of row i stands farther than the shift's tolerance inside
+// both bounds, and is not within it of both: then neither end reaches or
+// misses its bound by any of the row's tolerances, and the row is kept
+// without its own scale being found (a sweep of its entries).
+bool clearOfBounds(const PresolveParams& params, const Model& md, int i, const RowRange& r) {
+  const double tol = shiftTolerance(params, md, i);
+  const double lo = md.rowLo[i];
+  const double up = md.rowUp[i];
+  return up - r.minA >= tol && r.maxA - lo >= tol && (lo - r.minA >= tol || r.maxA - up >= tol);
 }
 
 bool inconsistent(const Model& md, int i, const RowRange& r) {
@@ -114,11 +126,14 @@ void rowact(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
   while (ps.candCount >= 1) {
     const int i = popCandidate(ps);
     RowRange range = rangeOf(params, md, act, i);
+    if (clearOfBounds(params, md, i, range)) continue;
+    range.tol = rowTolerance(params, md, i);
     if (inconsistent(md, i, range) && *md.elimCount != lastRebuild) {
       lastRebuild = *md.elimCount;
       if (params.msgLevel > 3) sendMessage(params, "%s", "Rowcounts recomputed.");
       rebuildActivities(params, md, act);
       range = rangeOf(params, md, act, i);
+      range.tol = rowTolerance(params, md, i);
     }
     if (inconsistent(md, i, range)) {
       ps.candCount = -(n + i);
