@@ -33,8 +33,9 @@ namespace {
 //           the bound check zeroes its counters in the same slots; after the
 //           bound check, the hash chain of each column in duplicate columns
 //           and dominated parallel columns)
-//   work19  rows, as doubles: rowValues (duplicate columns' scratch; the dual
-//           bounds are not used after the dual check)
+//   work19  rows, as doubles: rowValues (the hash chain of each row in
+//           duplicate rows, duplicate columns' scratch; the dual bounds are
+//           not used after the dual check)
 //   The dual check's sums over the columns (dualSums), in the column parts
 //   of the same four arrays. It runs in the cycle and sets them up on every
 //   call; duplicate rows, the bound check and the procedures after it take the

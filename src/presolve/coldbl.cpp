@@ -168,7 +168,6 @@ void coldbl(PresolveParams& params, Model& md, PassState& ps) {
   const int firstMerged = *md.elimCount;
   for (int j = 1; j <= n; ++j) {
     if (!cd.takesPart(j)) continue;
-    loadColumnImage(cd.cols, j, params.zeroTol, cd.mark, cd.value);
     const int h = static_cast<int>(chainOf[j]);
     // Without integer columns a column only merges into a later one: j heads
     // its chain and leaves it. An integer column may merge into any
@@ -178,6 +177,8 @@ void coldbl(PresolveParams& params, Model& md, PassState& ps) {
       k = cd.link[k];
       cd.head[h] = k;
     }
+    if (k == 0) continue;
+    loadColumnImage(cd.cols, j, params.zeroTol, cd.mark, cd.value);
     for (; k != 0; k = cd.link[k])
       if (cd.tryMerge(j, k)) break;
   }

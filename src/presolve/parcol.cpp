@@ -160,11 +160,12 @@ void parcol(PresolveParams& params, Model& md, PassState& ps) {
     // has left it, so r heads its chain.
     if (pc.head[h] != r) continue;
     pc.head[h] = pc.link[r];
+    pc.link[r] = 0;
+    if (pc.head[h] == 0) continue;  // r was alone in its chain
     loadColumnImage(pc.cols, r, params.zeroTol, pc.mark, pc.value);
 
     // The columns of the chain parallel to r leave it for r's group.
     int groupLast = r;
-    pc.link[r] = 0;
     int prev = 0;
     int k = pc.head[h];
     while (k != 0) {

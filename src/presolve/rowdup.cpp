@@ -92,21 +92,27 @@ void rowdup(PresolveParams& params, Model& md, PassState& ps) {
     mark[k] = 0;
     ps.colTouched[k] = -1;
   }
-  buildHashChains(rows, m, buckets, head, link, [&](int i) { return md.rowActive(i); });
+  // Each chained row's chain in rowValues, free after the dual check.
+  Vec1<double> chainOf = ps.rowValues;
+  buildHashChains(
+      rows, m, buckets, head, link, [&](int i) { return md.rowActive(i); },
+      [&](int i, int h) { chainOf[i] = h; });
 
   int merged = 0;
   for (int i = 1; i <= m; ++i) {
     if (!md.rowActive(i) || md.rowEnd[i] < md.rowBeg[i]) continue;
+    // Rows come in increasing order and every earlier row of the chain has
+    // been taken off it, so row i is the chain's head. A row alone in its
+    // chain has nothing to be compared with.
+    const int h = static_cast<int>(chainOf[i]);
+    const int next = link[head[h]];
+    head[h] = next;
+    if (next == 0) continue;
     for (int p = md.rowBeg[i]; p <= md.rowEnd[i]; ++p) {
       if (!(std::fabs(md.rowVal[p]) > zeroTol)) continue;
       value[md.colIdx[p]] = md.rowVal[p];
       mark[md.colIdx[p]] = i;
     }
-    // Rows come in increasing order and every earlier row of the chain has
-    // been taken off it, so row i is the chain's head.
-    const int h = patternHash(rows, i, buckets);
-    const int next = link[head[h]];
-    head[h] = next;
 
     int r = next;
     double lambda = 0.0;
