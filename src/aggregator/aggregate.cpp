@@ -8,7 +8,11 @@
 // Two phases: doubleton equality rows (bound mode not 0), where the bounds of
 // the eliminated column move onto the other column; then continuous columns
 // that are free, or whose bounds their rows imply, through the equality row
-// with the fewest entries, within a fill-in budget.
+// with the fewest entries, within a fill-in budget. With implied-free columns
+// enabled (bit 65536) the budget is a balance instead: a substitution may
+// add no more entries than the substitutions of the call have removed so far
+// and it removes itself (its row and its column), and a third phase takes
+// the columns whose bounds their other rows imply (implied_free.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -514,6 +518,12 @@ int impliedBounds(const Run& run, int i, int j, double a) {
   const Model& md = run.md;
   const Activity& act = run.aw.act;
   const double inf = p.infBound;
+  // With implied-free columns enabled, a bound the row implies only within
+  // the tolerance, a little looser than the column's own, does not count:
+  // the value postsolve computes from the pivot row could leave the bound.
+  const bool strict = (run.aw.procMask & QZ_PROC_IMPLFREE) != 0;
+  const double roundUp = (std::fabs(md.up[j]) + 1) * kImpliedBoundRoundingTol;
+  const double roundLo = (std::fabs(md.lo[j]) + 1) * kImpliedBoundRoundingTol;
   int mask = 3;
   if (md.boundCode[j] & 2) {
     const int count = a > p.zeroTol ? act.minInf[i] : act.maxInf[i];
@@ -522,7 +532,7 @@ int impliedBounds(const Run& run, int i, int j, double a) {
     if (count == (loInf ? 1 : 0)) {
       const double v = (md.rowShift[i] - sum) / a + (loInf ? 0.0 : md.lo[j]);
       const double tol = (std::fabs(v) + 1) * p.feasTol;
-      if (std::fabs(md.up[j] - v) < tol)
+      if (std::fabs(md.up[j] - v) < tol && (!strict || v <= md.up[j] + roundUp))
         mask = 1;
       else if (md.up[j] > v + tol)
         md.boundCode[j] &= ~2;
@@ -535,7 +545,7 @@ int impliedBounds(const Run& run, int i, int j, double a) {
     if (count == (upInf ? 1 : 0)) {
       const double v = (md.rowShift[i] - sum) / a + (upInf ? 0.0 : md.up[j]);
       const double tol = (std::fabs(v) + 1) * p.feasTol;
-      if (std::fabs(v - md.lo[j]) < tol)
+      if (std::fabs(v - md.lo[j]) < tol && (!strict || v >= md.lo[j] - roundLo))
         mask -= 1;
       else if (v > md.lo[j] + tol)
         md.boundCode[j] &= ~1;
@@ -685,6 +695,8 @@ bool freeColumnPhase(Run& run) {
   bool freedColumns = false;
   for (int j = 1; j <= md.n && !freedColumns; ++j)
     freedColumns = md.status[j] >= 0 && aw.freedCode[j] < 0;
+  const bool fillRule = (aw.procMask & QZ_PROC_IMPLFREE) != 0;
+  if (fillRule) countStoredEntries(run);
 
   int j = md.m >= 1 ? aw.rowFlag[1] : 0;
   while (run.scan <= md.m) {
@@ -700,7 +712,9 @@ bool freeColumnPhase(Run& run) {
       continue;
     }
     const int count = run.colCnt[j];
-    long long limit = pivotRowLimit(p, count);
+    // Under the fill rule of the implied-free columns the length of the row
+    // does not matter, only the fill it brings.
+    long long limit = fillRule ? p.numItems + 1 : pivotRowLimit(p, count);
     const int first = md.colBeg[j];
     double largest = 0.0;
     for (int q = first; q < first + count; ++q) largest = std::max(largest, std::fabs(md.colVal[q]));
@@ -728,6 +742,18 @@ bool freeColumnPhase(Run& run) {
     if (r == 0) {
       j = following;
       continue;
+    }
+    if (fillRule) {
+      // The substitution may not take more entries than the pass has saved
+      // and it removes (its row and its column).
+      const long long removed = count + run.rowCnt[r] - 1;
+      const long long fill = substitutionFill(run, j, r, run.fillBalance + removed);
+      if (fill < 0 || run.storedTotal + fill > run.storedLimit) {
+        j = following;
+        continue;
+      }
+      run.fillBalance += removed - fill;
+      run.storedTotal += fill;
     }
     md.boundCode[j] &= ~3;
     if (!eliminate(run, j, r, best)) return false;

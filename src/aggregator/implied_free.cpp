@@ -17,11 +17,14 @@
 //
 // Fill rule: a substitution adds an entry in row i and column k for every
 // column k of row r that row i does not hold, and removes row r and column
-// j. The phase keeps the balance of the entries removed minus the fill
-// created (counted before cancellation, so never less than the real one) and
-// takes a substitution only while the balance stays at or above 0: the phase
-// never leaves more entries than it found. Of the equality rows of a column,
-// the one with the smallest fill net of what it removes is taken.
+// j. The call keeps the balance of the entries removed minus the fill
+// created (counted before cancellation, so never less than the real one;
+// the free-column phase before this one keeps it too under this bit) and
+// takes a substitution only while the balance stays at or above 0: the
+// substitutions never leave more entries than they found. Of the equality
+// rows of a column, the one with the smallest fill net of what it removes is
+// taken. Nor may the fill take the entries the column file stores past what
+// lets the next aggregator pass have its room.
 //
 // The activity bounds are computed once per sweep. A substitution changes the
 // entries of the other rows of j; a column with an entry in such a row waits
@@ -41,10 +44,6 @@ namespace qz::detail {
 
 namespace {
 
-// How far (relative to |bound| + 1) an implied bound may lie above the bound
-// it equals: the rounding of the activity sum it was computed from.
-constexpr double kRoundingTol = 1e-14;
-
 // Sweeps of one phase at most.
 constexpr int kMaxSweeps = 8;
 
@@ -56,7 +55,7 @@ constexpr long long kScanMinimum = 100000;
 
 struct Phase {
   SubstitutionRun& run;
-  long long balance = 0;     // entries removed minus fill created so far
+  long long& balance;        // entries removed minus fill created so far
   long long active = 0;      // entries of the active columns (never below the real count)
   long long pivotRows = 0;   // entries of the stored pivot rows of this call
   long long scanLeft = 0;    // entries the fill counts may still read
@@ -79,7 +78,7 @@ int boundsImpliedBy(const SubstitutionRun& run, int i, int j, double a) {
     const double sum = a > 0 ? act.minAct[i] : act.maxAct[i];
     if (count == (loInf ? 1 : 0)) {
       const double v = (md.rowShift[i] - sum) / a + (loInf ? 0.0 : md.lo[j]);
-      if (v <= md.up[j] + (std::fabs(md.up[j]) + 1) * kRoundingTol) bits |= 2;
+      if (v <= md.up[j] + (std::fabs(md.up[j]) + 1) * kImpliedBoundRoundingTol) bits |= 2;
     }
   }
   if (!loInf) {
@@ -87,7 +86,7 @@ int boundsImpliedBy(const SubstitutionRun& run, int i, int j, double a) {
     const double sum = a > 0 ? act.maxAct[i] : act.minAct[i];
     if (count == (upInf ? 1 : 0)) {
       const double v = (md.rowShift[i] - sum) / a + (upInf ? 0.0 : md.up[j]);
-      if (v >= md.lo[j] - (std::fabs(md.lo[j]) + 1) * kRoundingTol) bits |= 1;
+      if (v >= md.lo[j] - (std::fabs(md.lo[j]) + 1) * kImpliedBoundRoundingTol) bits |= 1;
     }
   }
   return bits;
@@ -107,10 +106,10 @@ struct Provers {
   }
 };
 
-// The fill that eliminating column j through row r creates, counted before
-// cancellation; -1 when it exceeds limit or the phase has read enough.
-// rowMark holds 1 on the rows of j. *columnEntries gets the entries of the
-// other columns of row r.
+// The fill of eliminating column j through row r, as substitutionFill, with
+// the rows of j marked in rowMark and the entries read charged to the phase;
+// -1 when it exceeds limit or the phase has read enough. *columnEntries gets
+// the entries of the other columns of row r.
 long long countFill(Phase& ph, int j, int r, long long limit, long long* columnEntries) {
   const SubstitutionRun& run = ph.run;
   const Model& md = run.md;
@@ -131,6 +130,11 @@ long long countFill(Phase& ph, int j, int r, long long limit, long long* columnE
   }
   *columnEntries = entries;
   return fill;
+}
+
+void markRows(const SubstitutionRun& run, int j, int mark) {
+  const Model& md = run.md;
+  for (int q = md.colBeg[j]; q < md.colBeg[j] + run.colCnt[j]; ++q) run.aw.rowMark[md.rowIdx[q]] = mark;
 }
 
 // Whether the arrays hold the substitution of column j through row r without
@@ -209,14 +213,15 @@ Choice chooseRow(Phase& ph, int j, bool& deferred) {
     const long long removed = cnt + run.rowCnt[r] - 1;
     long long limit = ph.balance + removed;
     if (best.row != 0) limit = std::min(limit, bestNet + removed);
-    for (int u = first; u < first + cnt; ++u) aw.rowMark[md.rowIdx[u]] = 1;
+    markRows(run, j, 1);
     long long columnEntries = 0;
     const long long fill = countFill(ph, j, r, limit, &columnEntries);
-    for (int u = first; u < first + cnt; ++u) aw.rowMark[md.rowIdx[u]] = 0;
+    markRows(run, j, 0);
     if (fill < 0) {
       if (ph.scanLeft < 0) break;
       continue;
     }
+    if (run.storedTotal + fill > run.storedLimit) continue;
     const long long net = fill - removed;
     const bool better = best.row == 0 || net < bestNet ||
                         (net == bestNet && (run.rowCnt[r] < run.rowCnt[best.row] ||
@@ -246,13 +251,32 @@ void countEntries(Phase& ph) {
 
 }  // namespace
 
+void countStoredEntries(SubstitutionRun& run) {
+  const AggregatorWork& aw = run.aw;
+  long long active = 0;
+  for (int j = aw.cols.first; j != 0; j = aw.cols.next[j]) active += run.colCnt[j];
+  run.storedTotal = (aw.freePos - 1) + active + (aw.usedLen - aw.topPos);
+  run.storedLimit = std::min({aw.rowIdx.capacity / 3, aw.colVal.capacity / 3, aw.colIdx.capacity / 2});
+}
+
+long long substitutionFill(SubstitutionRun& run, int j, int r, long long limit) {
+  Phase ph{run, run.fillBalance};
+  ph.scanLeft = 1LL << 62;
+  markRows(run, j, 1);
+  long long columnEntries = 0;
+  const long long fill = countFill(ph, j, r, limit, &columnEntries);
+  markRows(run, j, 0);
+  return fill;
+}
+
 bool impliedFreePhase(SubstitutionRun& run) {
   PresolveParams& p = run.p;
   Model& md = run.md;
   AggregatorWork& aw = run.aw;
   run.buckets = false;
   run.pushing = false;
-  Phase ph{run};
+  Phase ph{run, run.fillBalance};
+  countStoredEntries(run);
   countEntries(ph);
   ph.scanLeft = std::max(kScanMinimum, kScanPerEntry * ph.active);
   bool freedColumns = false;
@@ -278,6 +302,7 @@ bool impliedFreePhase(SubstitutionRun& run) {
       if (!eliminate(run, j, r, c.pivot)) return false;
       ++ph.eliminated;
       ph.balance += removed - c.fill;
+      run.storedTotal += c.fill;
       ph.active += c.fill - removed;
       ph.pivotRows += rowLeft;
       // The other rows of j changed: their activity bounds wait for the next sweep.
