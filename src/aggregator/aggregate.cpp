@@ -9,10 +9,8 @@
 // the eliminated column move onto the other column; then continuous columns
 // that are free, or whose bounds their rows imply, through the equality row
 // with the fewest entries, within a fill-in budget. With implied-free columns
-// enabled (bit 65536) the budget is a balance instead: a substitution may
-// add no more entries than the substitutions of the call have removed so far
-// and it removes itself (its row and its column), and a third phase takes
-// the columns whose bounds their other rows imply (implied_free.cpp).
+// enabled (bit 65536) a third phase takes the columns whose bounds their
+// other rows imply, under a fill rule of its own (implied_free.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -695,8 +693,6 @@ bool freeColumnPhase(Run& run) {
   bool freedColumns = false;
   for (int j = 1; j <= md.n && !freedColumns; ++j)
     freedColumns = md.status[j] >= 0 && aw.freedCode[j] < 0;
-  const bool fillRule = (aw.procMask & QZ_PROC_IMPLFREE) != 0;
-  if (fillRule) countStoredEntries(run);
 
   int j = md.m >= 1 ? aw.rowFlag[1] : 0;
   while (run.scan <= md.m) {
@@ -712,9 +708,7 @@ bool freeColumnPhase(Run& run) {
       continue;
     }
     const int count = run.colCnt[j];
-    // Under the fill rule of the implied-free columns the length of the row
-    // does not matter, only the fill it brings.
-    long long limit = fillRule ? p.numItems + 1 : pivotRowLimit(p, count);
+    long long limit = pivotRowLimit(p, count);
     const int first = md.colBeg[j];
     double largest = 0.0;
     for (int q = first; q < first + count; ++q) largest = std::max(largest, std::fabs(md.colVal[q]));
@@ -742,18 +736,6 @@ bool freeColumnPhase(Run& run) {
     if (r == 0) {
       j = following;
       continue;
-    }
-    if (fillRule) {
-      // The substitution may not take more entries than the pass has saved
-      // and it removes (its row and its column).
-      const long long removed = count + run.rowCnt[r] - 1;
-      const long long fill = substitutionFill(run, j, r, run.fillBalance + removed);
-      if (fill < 0 || run.storedTotal + fill > run.storedLimit) {
-        j = following;
-        continue;
-      }
-      run.fillBalance += removed - fill;
-      run.storedTotal += fill;
     }
     md.boundCode[j] &= ~3;
     if (!eliminate(run, j, r, best)) return false;

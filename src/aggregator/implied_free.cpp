@@ -17,14 +17,16 @@
 //
 // Fill rule: a substitution adds an entry in row i and column k for every
 // column k of row r that row i does not hold, and removes row r and column
-// j. The call keeps the balance of the entries removed minus the fill
-// created (counted before cancellation, so never less than the real one;
-// the free-column phase before this one keeps it too under this bit) and
-// takes a substitution only while the balance stays at or above 0: the
+// j. The phase keeps the balance of the entries removed minus the fill
+// created (counted before cancellation, so never less than the real one) and
+// takes a substitution only while the balance stays at or above 0: its
 // substitutions never leave more entries than they found. Of the equality
 // rows of a column, the one with the smallest fill net of what it removes is
 // taken. Nor may the fill take the entries the column file stores past what
-// lets the next aggregator pass have its room.
+// lets the next aggregator pass have its room. (The same rule for the free
+// columns of the phase before, in place of their fill-in limit, leaves fewer
+// entries but keeps more rows, and CLP then takes longer on the largest
+// reduced LPs.)
 //
 // The activity bounds are computed once per sweep. A substitution changes the
 // entries of the other rows of j; a column with an entry in such a row waits
@@ -55,7 +57,13 @@ constexpr long long kScanMinimum = 100000;
 
 struct Phase {
   SubstitutionRun& run;
-  long long& balance;        // entries removed minus fill created so far
+  long long balance = 0;     // entries removed minus fill created so far
+  // The entries the column file will store after the call (removed ones, the
+  // active ones and the copies), and the most that lets the next aggregator
+  // pass have its room: a substitution adds its fill to the first and may not
+  // take it past the second.
+  long long stored = 0;
+  long long storedLimit = 0;
   long long active = 0;      // entries of the active columns (never below the real count)
   long long pivotRows = 0;   // entries of the stored pivot rows of this call
   long long scanLeft = 0;    // entries the fill counts may still read
@@ -106,10 +114,12 @@ struct Provers {
   }
 };
 
-// The fill of eliminating column j through row r, as substitutionFill, with
-// the rows of j marked in rowMark and the entries read charged to the phase;
-// -1 when it exceeds limit or the phase has read enough. *columnEntries gets
-// the entries of the other columns of row r.
+// The fill that eliminating column j through row r creates, counted before
+// cancellation (an entry of row i != r and column k != j for every column k
+// of row r that row i does not hold), with the rows of j marked in rowMark
+// and the entries read charged to the phase; -1 when it exceeds limit or the
+// phase has read enough. *columnEntries gets the entries of the other
+// columns of row r.
 long long countFill(Phase& ph, int j, int r, long long limit, long long* columnEntries) {
   const SubstitutionRun& run = ph.run;
   const Model& md = run.md;
@@ -221,7 +231,7 @@ Choice chooseRow(Phase& ph, int j, bool& deferred) {
       if (ph.scanLeft < 0) break;
       continue;
     }
-    if (run.storedTotal + fill > run.storedLimit) continue;
+    if (ph.stored + fill > ph.storedLimit) continue;
     const long long net = fill - removed;
     const bool better = best.row == 0 || net < bestNet ||
                         (net == bestNet && (run.rowCnt[r] < run.rowCnt[best.row] ||
@@ -240,34 +250,20 @@ bool candidate(const SubstitutionRun& run, int j, bool freedColumns) {
          run.aw.freedCode[j] >= 0 && !(freedColumns && holdsFreedBounds(run, j));
 }
 
-// The entries of the active columns and of the pivot rows stored so far.
+// The entries of the active columns, of the pivot rows stored so far and of
+// the whole column file after the call.
 void countEntries(Phase& ph) {
   const SubstitutionRun& run = ph.run;
+  const AggregatorWork& aw = run.aw;
   ph.active = 0;
-  for (int j = run.aw.cols.first; j != 0; j = run.aw.cols.next[j]) ph.active += run.colCnt[j];
+  for (int j = aw.cols.first; j != 0; j = aw.cols.next[j]) ph.active += run.colCnt[j];
   ph.pivotRows = 0;
-  for (int t = 1; t <= run.p.aggrEliminated; ++t) ph.pivotRows += run.rowCnt[run.aw.aggrRow[t]];
+  for (int t = 1; t <= run.p.aggrEliminated; ++t) ph.pivotRows += run.rowCnt[aw.aggrRow[t]];
+  ph.stored = (aw.freePos - 1) + ph.active + (aw.usedLen - aw.topPos);
+  ph.storedLimit = std::min({aw.rowIdx.capacity / 3, aw.colVal.capacity / 3, aw.colIdx.capacity / 2});
 }
 
 }  // namespace
-
-void countStoredEntries(SubstitutionRun& run) {
-  const AggregatorWork& aw = run.aw;
-  long long active = 0;
-  for (int j = aw.cols.first; j != 0; j = aw.cols.next[j]) active += run.colCnt[j];
-  run.storedTotal = (aw.freePos - 1) + active + (aw.usedLen - aw.topPos);
-  run.storedLimit = std::min({aw.rowIdx.capacity / 3, aw.colVal.capacity / 3, aw.colIdx.capacity / 2});
-}
-
-long long substitutionFill(SubstitutionRun& run, int j, int r, long long limit) {
-  Phase ph{run, run.fillBalance};
-  ph.scanLeft = 1LL << 62;
-  markRows(run, j, 1);
-  long long columnEntries = 0;
-  const long long fill = countFill(ph, j, r, limit, &columnEntries);
-  markRows(run, j, 0);
-  return fill;
-}
 
 bool impliedFreePhase(SubstitutionRun& run) {
   PresolveParams& p = run.p;
@@ -275,8 +271,7 @@ bool impliedFreePhase(SubstitutionRun& run) {
   AggregatorWork& aw = run.aw;
   run.buckets = false;
   run.pushing = false;
-  Phase ph{run, run.fillBalance};
-  countStoredEntries(run);
+  Phase ph{run};
   countEntries(ph);
   ph.scanLeft = std::max(kScanMinimum, kScanPerEntry * ph.active);
   bool freedColumns = false;
@@ -302,7 +297,7 @@ bool impliedFreePhase(SubstitutionRun& run) {
       if (!eliminate(run, j, r, c.pivot)) return false;
       ++ph.eliminated;
       ph.balance += removed - c.fill;
-      run.storedTotal += c.fill;
+      ph.stored += c.fill;
       ph.active += c.fill - removed;
       ph.pivotRows += rowLeft;
       // The other rows of j changed: their activity bounds wait for the next sweep.

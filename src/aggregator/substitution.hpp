@@ -22,16 +22,6 @@ struct SubstitutionRun {
   bool buckets = false;  // free-column phase: count buckets are kept
   int stackTop = 0;
   int scan = 1;  // the count whose bucket the free-column phase takes next
-  // With implied-free columns enabled: the entries the substitutions of the
-  // call removed minus the fill they created (counted before cancellation);
-  // no substitution may take it below 0.
-  long long fillBalance = 0;
-  // The entries the column file will store after the call (removed ones, the
-  // active ones and the copies), and the most that lets the next aggregator
-  // pass have its room: a substitution adds its fill to the first and may
-  // not take it past the second.
-  long long storedTotal = 0;
-  long long storedLimit = 0;
 };
 
 // Eliminates column c through the equality row r, a_rc its entry: the pair
@@ -47,14 +37,6 @@ void substitutionActivities(SubstitutionRun& run);
 // Whether column k holds bounds of a free column that a doubleton row freed
 // and that is still in the problem (such a column is never eliminated first).
 bool holdsFreedBounds(const SubstitutionRun& run, int k);
-
-// The fill that eliminating column j through row r creates, counted before
-// cancellation (an entry of row i != r and column k != j for every column k
-// of row r that row i does not hold); -1 as soon as it exceeds limit.
-long long substitutionFill(SubstitutionRun& run, int j, int r, long long limit);
-
-// Sets storedTotal and storedLimit from the layout as it is.
-void countStoredEntries(SubstitutionRun& run);
 
 // Implied-free columns through equality rows, under a fill rule that never
 // leaves more entries than the phase found (implied_free.cpp). False when
