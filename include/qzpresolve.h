@@ -113,11 +113,11 @@ enum {
                              within its sides (status -5, basic, dual 0; no
                              column bound changes) */
   QZ_PROC_IMPLFREE = 65536, /* with QZ_PROC_AGGREGATE: continuous columns whose
-                             bounds the other rows they are in imply,
-                             substituted out through an equality row (status
-                             -10, column then row, as the free columns), each
-                             only while the entries of the substitutions of a
-                             pass stay at most the entries the pass found */
+                             bounds the other rows they are in imply (at least
+                             as tight as their own), substituted out through an
+                             equality row (status -10, column then row, as the
+                             free columns) while these substitutions leave no
+                             more nonzeros than they found */
   QZ_PROC_DEFAULT = 383
 };
 
