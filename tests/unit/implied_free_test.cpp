@@ -140,11 +140,32 @@ Lp laterFillLp() {
   return lp;
 }
 
+// A column singleton s (column 1) in the equality row 1 that implies its
+// bounds only once the free column f (column 2) has gone through row 2:
+//   row 1: s + f + x = 5      s in [0, 10], x in [0, 2]
+//   row 2: f + y = 2          f free, y in [0, 1]; with f = 2 - y row 1 reads
+//                             s = 3 + y - x, in [1, 4]
+//   row 3: x + y <= 2.5
+// min s - x + y: optimum -1 at x = 2, y = 0, s = 1. Neither the column
+// singletons of a presolve pass before nor the free-column phase see it.
+Lp singletonLp() {
+  Lp lp(3, 4);
+  lp.entry(1, 1, 1).entry(1, 2, 1).entry(1, 3, 1);
+  lp.entry(2, 2, 1).entry(2, 4, 1);
+  lp.entry(3, 3, 1).entry(3, 4, 1);
+  lp.row(1, 5, 5).row(2, 2, 2).row(3, -kInf, 2.5);
+  lp.col(1, 0, 10).col(2, -kInf, kInf).col(3, 0, 2).col(4, 0, 1);
+  lp.cost(1, 1).cost(3, -1).cost(4, 1);
+  return lp;
+}
+
 struct PairCase {
   std::string name;
   Lp lp;
   int procMask;
-  bool eliminated;  // whether x1 goes, through row 1 (row 4 for laterLp)
+  bool eliminated;  // whether x1 goes, through row pivotRow
+  int pivotRow = 1;
+  int freeColumn = 0;  // a free column that goes first, 0 for none
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
@@ -156,7 +177,7 @@ TEST_P(ImpliedFreeColumn, GoesThroughItsEqualityRowOrStays) {
   Workspace ws(c.lp, ample(c.lp));
   runPass(ws, c.procMask);
   const int n = c.lp.n();
-  const int pivotRow = c.lp.m() == 4 ? 4 : 1;
+  const int pivotRow = c.pivotRow;
   EXPECT_EQ(ws.status(1), c.eliminated ? kEliminated : 0);
   EXPECT_EQ(ws.rowStatus(pivotRow), c.eliminated ? kEliminated : 0);
   if (c.eliminated) {
@@ -165,8 +186,8 @@ TEST_P(ImpliedFreeColumn, GoesThroughItsEqualityRowOrStays) {
     EXPECT_EQ(list[list.size() - 2], 1);
     EXPECT_EQ(list.back(), n + pivotRow);
   }
-  // The other columns stay (the free column of laterLp goes before x1).
-  for (int j = 2; j <= n; ++j) EXPECT_EQ(ws.status(j), c.lp.m() == 4 && j == 2 ? kEliminated : 0) << j;
+  // The other columns stay, but for a free column that goes before x1.
+  for (int j = 2; j <= n; ++j) EXPECT_EQ(ws.status(j), j == c.freeColumn ? kEliminated : 0) << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,9 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"FreeColumnPhaseWithoutTheBit", fillLp(), QZ_PROC_AGGREGATE, true},
         // Implied free only after the free column went, and one entry more
         // than it removes: left alone.
-        PairCase{"MoreFillThanItRemovesStays", laterFillLp(), kImplFree, false},
-        PairCase{"ImpliedAfterAnotherSubstitution", laterLp(), kImplFree, true},
-        PairCase{"NotImpliedWithoutTheBit", laterLp(), QZ_PROC_AGGREGATE, false},
+        PairCase{"MoreFillThanItRemovesStays", laterFillLp(), kImplFree, false, 4, 2},
+        PairCase{"ImpliedAfterAnotherSubstitution", laterLp(), kImplFree, true, 4, 2},
+        PairCase{"NotImpliedWithoutTheBit", laterLp(), QZ_PROC_AGGREGATE, false, 4, 2},
+        PairCase{"SingletonImpliedByItsRow", singletonLp(), kImplFree, true, 1, 2},
+        PairCase{"SingletonWithoutTheBit", singletonLp(), QZ_PROC_AGGREGATE, false, 1, 2},
         PairCase{"IntegerColumnStays", tripletonLp(0).colType(1, 2), kImplFree, false},
         PairCase{"KeptColumnStays", tripletonLp(0).colType(1, 1), kImplFree, false}),
     [](const auto& info) { return info.param.name; });
@@ -209,7 +232,7 @@ TEST(ImpliedFreeColumns, RoundTripsInEveryBoundModeScaledAndNot) {
       {"tripleton", tripletonLp(0)},       {"tighter", tripletonLp(-1e-9)},
       {"looser", tripletonLp(1e-9)},       {"doubleton", doubletonLp()},
       {"fill", fillLp()},                  {"later", laterLp()},
-      {"later fill", laterFillLp()},
+      {"later fill", laterFillLp()},       {"singleton", singletonLp()},
       {"integer", tripletonLp(0).colType(1, 2)}};
   for (const auto& [name, lp] : lps) {
     ASSERT_TRUE(qztest::statedOptimum(lp).has_value()) << name;
