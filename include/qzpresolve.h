@@ -112,6 +112,12 @@ enum {
                              the other rows still in the problem imply, lies
                              within its sides (status -5, basic, dual 0; no
                              column bound changes) */
+  QZ_PROC_IMPLFREE = 65536, /* with QZ_PROC_AGGREGATE: continuous columns whose
+                             bounds the other rows they are in imply (at least
+                             as tight as their own), substituted out through an
+                             equality row (status -10, column then row, as the
+                             free columns) while these substitutions leave no
+                             more nonzeros than they found */
   QZ_PROC_DEFAULT = 383
 };
 

@@ -8,12 +8,15 @@
 // Two phases: doubleton equality rows (bound mode not 0), where the bounds of
 // the eliminated column move onto the other column; then continuous columns
 // that are free, or whose bounds their rows imply, through the equality row
-// with the fewest entries, within a fill-in budget.
+// with the fewest entries, within a fill-in budget. With implied-free columns
+// enabled (bit 65536) a third phase takes the columns whose bounds their
+// other rows imply, under a fill rule of its own (implied_free.cpp).
 #include <algorithm>
 #include <cmath>
 
 #include "aggregator/aggregator.hpp"
 #include "aggregator/storage.hpp"
+#include "aggregator/substitution.hpp"
 #include "common/cancel.hpp"
 #include "common/message.hpp"
 #include "presolve/activity.hpp"
@@ -27,18 +30,7 @@ namespace {
 // doubleton row.
 constexpr int kDoubletonColumnLimit = 250;
 
-// The state of one aggregate call.
-struct Run {
-  PresolveParams& p;
-  Model& md;
-  AggregatorWork& aw;
-  Vec1<int> colCnt;  // colEnd holds counts during the call
-  Vec1<int> rowCnt;  // rowEnd likewise
-  bool pushing = false;  // doubleton phase running: new doubleton rows are stacked
-  bool buckets = false;  // free-column phase: count buckets are kept
-  int stackTop = 0;
-  int scan = 1;  // the count whose bucket the free-column phase takes next
-};
+using Run = SubstitutionRun;
 
 // How far from an integer a value may be and still count as integral.
 constexpr double kIntegralityTol = 1e-6;
@@ -103,8 +95,8 @@ void dropFromRow(Run& run, int i, int k, int count) {
   }
 }
 
-// Eliminates column c through row r, a_rc its entry. False when the storage
-// ran out (resultCode -2); the files are then left half rearranged.
+}  // namespace
+
 bool eliminate(Run& run, int c, int r, double arc) {
   PresolveParams& p = run.p;
   Model& md = run.md;
@@ -287,6 +279,8 @@ bool eliminate(Run& run, int c, int r, double arc) {
   md.rowStatus[r] = -1;
   return true;
 }
+
+namespace {
 
 // The bounds that the doubleton row r, read as x_c = s - q*x_k, gives
 // column k from the finite bounds of c, where they are tighter than k's own;
@@ -522,6 +516,12 @@ int impliedBounds(const Run& run, int i, int j, double a) {
   const Model& md = run.md;
   const Activity& act = run.aw.act;
   const double inf = p.infBound;
+  // With implied-free columns enabled, a bound the row implies only within
+  // the tolerance, a little looser than the column's own, does not count:
+  // the value postsolve computes from the pivot row could leave the bound.
+  const bool strict = (run.aw.procMask & QZ_PROC_IMPLFREE) != 0;
+  const double roundUp = (std::fabs(md.up[j]) + 1) * kImpliedBoundRoundingTol;
+  const double roundLo = (std::fabs(md.lo[j]) + 1) * kImpliedBoundRoundingTol;
   int mask = 3;
   if (md.boundCode[j] & 2) {
     const int count = a > p.zeroTol ? act.minInf[i] : act.maxInf[i];
@@ -530,7 +530,7 @@ int impliedBounds(const Run& run, int i, int j, double a) {
     if (count == (loInf ? 1 : 0)) {
       const double v = (md.rowShift[i] - sum) / a + (loInf ? 0.0 : md.lo[j]);
       const double tol = (std::fabs(v) + 1) * p.feasTol;
-      if (std::fabs(md.up[j] - v) < tol)
+      if (std::fabs(md.up[j] - v) < tol && (!strict || v <= md.up[j] + roundUp))
         mask = 1;
       else if (md.up[j] > v + tol)
         md.boundCode[j] &= ~2;
@@ -543,7 +543,7 @@ int impliedBounds(const Run& run, int i, int j, double a) {
     if (count == (upInf ? 1 : 0)) {
       const double v = (md.rowShift[i] - sum) / a + (upInf ? 0.0 : md.up[j]);
       const double tol = (std::fabs(v) + 1) * p.feasTol;
-      if (std::fabs(v - md.lo[j]) < tol)
+      if (std::fabs(v - md.lo[j]) < tol && (!strict || v >= md.lo[j] - roundLo))
         mask -= 1;
       else if (v > md.lo[j] + tol)
         md.boundCode[j] &= ~1;
@@ -552,35 +552,16 @@ int impliedBounds(const Run& run, int i, int j, double a) {
   return mask;
 }
 
-// The activity bounds of every active row written as a*x - t_i = rowShift[i],
-// and the bound flags of every active column.
+// The bound flags of every active column, and the activity bounds of every
+// active row written as a*x - t_i = rowShift[i].
 void setUpActivities(Run& run) {
-  const PresolveParams& p = run.p;
   Model& md = run.md;
-  const Activity& act = run.aw.act;
-  const double inf = p.infBound;
-  for (int i = 1; i <= md.m; ++i) {
-    act.minInf[i] = 0;
-    act.maxInf[i] = 0;
-    act.minAct[i] = 0.0;
-    act.maxAct[i] = 0.0;
-    if (md.rowStatus[i] < 0 || run.aw.rowEq[i] == 0) continue;
-    // The slack -t_i of an inequality row.
-    if (md.rowUp[i] > inf)
-      act.minInf[i] = 1;
-    else
-      act.minAct[i] = -md.rowUp[i];
-    if (md.rowLo[i] < -inf)
-      act.maxInf[i] = 1;
-    else
-      act.maxAct[i] = -md.rowLo[i];
-  }
-  for (int j = 1; j <= md.n; ++j) {
-    if (md.status[j] < 0) continue;
-    md.boundCode[j] = (md.up[j] <= inf ? 2 : 0) + (md.lo[j] > -inf ? 1 : 0) + (md.boundCode[j] & ~3);
-    accumulateActivity(p, md.colBeg[j], md.colBeg[j] + run.colCnt[j] - 1, md.rowIdx, md.colVal, act,
-                       1, md.up[j], md.lo[j]);
-  }
+  const double inf = run.p.infBound;
+  for (int j = 1; j <= md.n; ++j)
+    if (md.status[j] >= 0)
+      md.boundCode[j] =
+          (md.up[j] <= inf ? 2 : 0) + (md.lo[j] > -inf ? 1 : 0) + (md.boundCode[j] & ~3);
+  substitutionActivities(run);
 }
 
 // Continuous columns whose finite bounds their rows imply count as free. A
@@ -636,6 +617,36 @@ long long pivotRowLimit(const PresolveParams& p, int count) {
   return static_cast<long long>(std::clamp(std::trunc(value), 0.0, static_cast<double>(items + 1)));
 }
 
+}  // namespace
+
+void substitutionActivities(Run& run) {
+  const PresolveParams& p = run.p;
+  const Model& md = run.md;
+  const Activity& act = run.aw.act;
+  const double inf = p.infBound;
+  for (int i = 1; i <= md.m; ++i) {
+    act.minInf[i] = 0;
+    act.maxInf[i] = 0;
+    act.minAct[i] = 0.0;
+    act.maxAct[i] = 0.0;
+    if (md.rowStatus[i] < 0 || run.aw.rowEq[i] == 0) continue;
+    // The slack -t_i of an inequality row.
+    if (md.rowUp[i] > inf)
+      act.minInf[i] = 1;
+    else
+      act.minAct[i] = -md.rowUp[i];
+    if (md.rowLo[i] < -inf)
+      act.maxInf[i] = 1;
+    else
+      act.maxAct[i] = -md.rowLo[i];
+  }
+  for (int j = 1; j <= md.n; ++j) {
+    if (md.status[j] < 0) continue;
+    accumulateActivity(p, md.colBeg[j], md.colBeg[j] + run.colCnt[j] - 1, md.rowIdx, md.colVal, act,
+                       1, md.up[j], md.lo[j]);
+  }
+}
+
 // Whether column k holds bounds of a free column still in the problem (one
 // that a doubleton row freed and whose record names k). Such a column waits
 // until that free column has gone through its row: taken out first, it
@@ -655,6 +666,8 @@ bool holdsFreedBounds(const Run& run, int k) {
   }
   return false;
 }
+
+namespace {
 
 // Free and implied-free continuous columns, fewest entries first, each
 // through its equality row with the fewest entries.
@@ -761,6 +774,7 @@ void aggregate(PresolveParams& params, Model& md, AggregatorWork& aw) {
     if (params.boundMode != 0 && !doubletonPhase(run)) return;
     sendMessage(params, "%7ld doubleton rows found", static_cast<long>(params.aggrEliminated));
     if (!freeColumnPhase(run)) return;
+    if ((aw.procMask & QZ_PROC_IMPLFREE) && !impliedFreePhase(run)) return;
   }
 
   // Finish: the row file compacted, the active columns placed just below the

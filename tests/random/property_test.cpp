@@ -22,7 +22,9 @@
 // parallel columns planted, default 383 and 6143 with bit 8192 in every bound
 // mode; QZ_PROPERTY_REDUNDANT_CONFIGS for the LPs with rows redundant through
 // implied bounds planted, default 383 + 16384 and 6143 + 8192 + 16384 in
-// every bound mode). A failing seed prints the line that runs it alone and writes
+// every bound mode; QZ_PROPERTY_IMPLFREE_CONFIGS for the LPs with implied-free
+// columns planted, default 383, 24959 and 6143 + 8192 + 16384, each with bit
+// 65536, in every bound mode). A failing seed prints the line that runs it alone and writes
 // the LP as MPS beside the test (random-lp-SEED.mps), printed too.
 #include <gtest/gtest.h>
 
@@ -381,6 +383,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(qzconfigs::configsFrom(
         "QZ_PROPERTY_REDUNDANT_CONFIGS",
         qzconfigs::everyMode({383 | 16384, 6143 | 8192 | 16384}))),
+    qzconfigs::configName);
+
+// The same LPs with implied-free columns planted (boxed columns in an
+// equality row whose bounds two other rows imply), through the substitution
+// of implied-free columns (bit 65536) with the defaults, with the C++ API's
+// default and with every other reduction.
+class ImpliedFreeRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(ImpliedFreeRoundTrip, EverySeedKeepsItsAnswer) {
+  checkSeeds(GetParam(), plantedStructures() | qzrandom::impliedFreeColumns, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, ImpliedFreeRoundTrip,
+    ::testing::ValuesIn(qzconfigs::configsFrom(
+        "QZ_PROPERTY_IMPLFREE_CONFIGS",
+        qzconfigs::everyMode({383 | 65536, 24959 | 65536, 6143 | 8192 | 16384 | 65536}))),
     qzconfigs::configName);
 
 // The default reductions, every procedure of a presolve pass with the

@@ -18,7 +18,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Where the planted point puts a column.
 enum class ColState { atLower, atUpper, between, fixed };
 // Which bounds a row gets around its activity at the planted point.
-enum class RowState { equality, atLower, atUpper, slack, free, redundant, impliedRedundant };
+enum class RowState {
+  equality, atLower, atUpper, slack, free, redundant, impliedRedundant, impliedFreeBound
+};
 
 struct Column {
   double lo = 0, up = 0, x = 0;
@@ -32,6 +34,8 @@ struct Row {
   RowState state = RowState::slack;
   double lo = 0, up = 0, y = 0;
   // impliedRedundant: the row whose upper side bounds column via from above.
+  // impliedFreeBound: the column via whose upper (source 0) or lower
+  // (source 1) bound the row implies.
   int source = -1, via = -1;
 };
 
@@ -89,7 +93,7 @@ class Builder {
     for (int t = 0; t < k * 3 && k > 0; ++t) {
       const int i = randomRow();
       if (rows_[i].state == RowState::redundant || rows_[i].state == RowState::impliedRedundant ||
-          inRow(i, col))
+          rows_[i].state == RowState::impliedFreeBound || inRow(i, col))
         continue;
       put(i, col, entry(i, col));
       --k;
@@ -117,6 +121,7 @@ class Builder {
   void plantDependentRow();
   void plantDominatedParallelColumns();
   void plantImpliedRedundantRows();
+  void plantImpliedFreeColumns();
   double impliedUpper(const Row& source, int col) const;
   void setRowBounds();
   void setDualsAndCosts();
@@ -323,6 +328,42 @@ void Builder::plantStructures() {
   // Draws nothing when it is not planted (it came after the others).
   if (has(dominatedParallelColumns)) plantDominatedParallelColumns();
   if (has(impliedRedundantRows)) plantImpliedRedundantRows();
+  if (has(impliedFreeColumns)) plantImpliedFreeColumns();
+}
+
+void Builder::plantImpliedFreeColumns() {
+  for (int g = rng_.between(1, 3); g > 0; --g) {
+    // A boxed column x in an equality row with one to three other columns
+    // (its substitution fills the rows below with them), and two rows
+    // x + boxed columns <= u and x + boxed columns >= l whose sides imply
+    // x's bounds. The boxed columns of those rows sit at the bound that
+    // makes the row's side reachable, so the planted point meets the rows.
+    const int x = addColumn(0);
+    const int e = addRow(RowState::equality);
+    put(e, x, entry(e, x));
+    for (int k = rng_.between(1, 3); k > 0; --k) {
+      const int o = randomCol();
+      if (!inRow(e, o)) put(e, o, entry(e, o));
+    }
+    for (int side = 0; side < 2; ++side) {
+      const int r = addRow(RowState::impliedFreeBound);
+      rows_[r].via = x;
+      rows_[r].source = side;
+      put(r, x, std::fabs(entry(r, x)));
+      for (int k = rng_.between(1, 2); k > 0; --k) {
+        const int j = addColumn(0);
+        const double v = entry(r, j);
+        Column& c = cols_[j];
+        // The upper row's other terms at their least, the lower row's at
+        // their most.
+        const bool low = (v > 0) == (side == 0);
+        c.x = low ? c.lo : c.up;
+        c.state = low ? ColState::atLower : ColState::atUpper;
+        put(r, j, v);
+      }
+    }
+    note("implied-free column", x);
+  }
 }
 
 void Builder::plantImpliedRedundantRows() {
@@ -422,6 +463,31 @@ void Builder::setRowBounds() {
         const double pad = room * (std::fabs(least) + std::fabs(most) + 1.0);
         r.lo = rng_.chance(0.3) ? -kInf : least - pad;
         r.up = rng_.chance(0.3) ? kInf : most + pad;
+        break;
+      }
+      case RowState::impliedFreeBound: {
+        // The side that puts the implied bound of column via on its own
+        // bound, or (one time in three) between it and the planted value.
+        const Column& v = cols_[r.via];
+        double a = 0, others = 0;
+        for (const auto& [j, e] : r.entries) {
+          if (j == r.via) {
+            a = e;
+            continue;
+          }
+          const bool least = (e > 0) == (r.source == 0);
+          others += e * (least ? cols_[j].lo : cols_[j].up);
+        }
+        const bool tighter = rng_.chance(0.35);
+        if (r.source == 0) {
+          const double bound = tighter ? v.up - (v.up - v.x) / 2 : v.up;
+          r.up = a * bound + others;
+          r.lo = -kInf;
+        } else {
+          const double bound = tighter ? v.lo + (v.x - v.lo) / 2 : v.lo;
+          r.lo = a * bound + others;
+          r.up = kInf;
+        }
         break;
       }
       case RowState::impliedRedundant: {

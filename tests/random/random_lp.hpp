@@ -82,6 +82,11 @@ enum Structure : unsigned {
   // and boxed columns, redundant only through the upper bound another row
   // implies on that column (some on the dot).
   impliedRedundantRows = 1u << 16,
+  // Not in allStructures either: boxed columns in an equality row with a few
+  // other columns, whose bounds two inequality rows over them and boxed
+  // columns of their own imply (on the dot, or tighter), so that the column
+  // can be substituted out as if it were free.
+  impliedFreeColumns = 1u << 17,
 };
 
 struct Shape {

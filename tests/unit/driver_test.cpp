@@ -618,6 +618,7 @@ const Lines kNothingToAggregate{" ", "Process: aggregator", "      0 doubleton r
 // With every bit (a mask of -1) the dependent rows and the sparser report too.
 const Lines kNothingToAggregateAnyStep{" ", "Process: aggregator", "      0 rows dependent",
                                        "      0 doubleton rows found",
+                                       "      0 implied-free columns substituted",
                                        "      0 row/cols eliminated,       0 fill-in created.",
                                        "      0 nonzeros eliminated", "Aggregator done..."};
 const Lines kNoRoomToAggregate{" ", "Process: aggregator", "Aggregator skipped due to memory limit",
