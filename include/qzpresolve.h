@@ -112,6 +112,11 @@ enum {
                              the other rows still in the problem imply, lies
                              within its sides (status -5, basic, dual 0; no
                              column bound changes) */
+  QZ_PROC_SLACK = 32768,  /* slack column singletons: a continuous column of
+                             cost 0 with one entry folds into its row's sides
+                             (status -13; boundCode = 32 * row + flags, its
+                             bounds and the row's sides over its entry in its
+                             lo, up and obj slots) */
   QZ_PROC_DEFAULT = 383
 };
 

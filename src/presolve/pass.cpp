@@ -288,6 +288,12 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     sweepColumnSingletons(params, md, ps, act);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
+  // Slacks that the column singletons left (their bounds not implied by the
+  // row) fold into their rows.
+  if (mask & QZ_PROC_SLACK) {
+    ps.stage = kStageColumnSingletons;
+    slacks(params, md, ps, act);
+  }
 
   ps.stage = kStageBoundCheck;
   if (mask & QZ_PROC_BNDCHK) {
