@@ -390,7 +390,20 @@ void slackColumn(PostsolveContext& c, int j) {
       v = s.l;
       placed = true;
     }
-    if (placed) c.basisFlag[j] = 0;
+    if (placed) {
+      c.basisFlag[j] = 0;
+    } else {
+      // The row is nonbasic at neither side that x_j's bounds made: a later
+      // reduction tightened a side of it (a duplicate row merged into it)
+      // and the dual, 0, did not move the row's place to the row that side
+      // came from. x_j takes the value that puts the row at a side of its
+      // own and stays nonbasic, so that the count of basic items holds.
+          v = p > -inf ? p : q;
+      if (lowFinite && v < s.l) v = s.l;
+      if (upFinite && v > s.u) v = s.u;
+      c.basisFlag[j] = 0;
+      placed = true;
+    }
   }
   if (!placed) {
     if (lowFinite && within(s.l)) {

@@ -260,16 +260,20 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // reduction with dominated parallel columns (8575 = 383 + 8192, 14335 =
 // 6143 + 8192) in every bound mode; the default reductions and every
 // reduction there is with redundant rows under implied bounds (16767 = 383 +
-// 16384, 30719 = 6143 + 8192 + 16384) in every bound mode; and 383, 8575 and
-// 16767 unscaled.
+// 16384, 30719 = 6143 + 8192 + 16384) in every bound mode; the default
+// reductions, the C++ API's default and every reduction there is with slack
+// column singletons (33151 = 383 + 32768, 57727 = 24959 + 32768, 63487 =
+// 30719 + 32768) in every bound mode; and 383, 8575, 16767, 24959, 33151 and
+// 57727 unscaled.
 //
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
   std::vector<Config> defaults =
-      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 30719});
-  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767, 24959}, false))
+      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 30719, 33151, 57727,
+                            63487});
+  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767, 24959, 33151, 57727}, false))
     defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }

@@ -22,7 +22,9 @@
 // parallel columns planted, default 383 and 6143 with bit 8192 in every bound
 // mode; QZ_PROPERTY_REDUNDANT_CONFIGS for the LPs with rows redundant through
 // implied bounds planted, default 383 + 16384 and 6143 + 8192 + 16384 in
-// every bound mode). A failing seed prints the line that runs it alone and writes
+// every bound mode; QZ_PROPERTY_SLACK_CONFIGS for the LPs with slack
+// columns planted, default 383, 24959 and 6143 + 8192 + 16384, each + 32768,
+// in every bound mode). A failing seed prints the line that runs it alone and writes
 // the LP as MPS beside the test (random-lp-SEED.mps), printed too.
 #include <gtest/gtest.h>
 
@@ -381,6 +383,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(qzconfigs::configsFrom(
         "QZ_PROPERTY_REDUNDANT_CONFIGS",
         qzconfigs::everyMode({383 | 16384, 6143 | 8192 | 16384}))),
+    qzconfigs::configName);
+
+// The same LPs with zero-cost slack columns planted, through the reductions
+// with slack column singletons (bit 32768): with the defaults, with the C++
+// API's default and with every reduction there is.
+class SlackRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(SlackRoundTrip, EverySeedKeepsItsAnswer) {
+  checkSeeds(GetParam(), plantedStructures() | qzrandom::slackColumns, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, SlackRoundTrip,
+    ::testing::ValuesIn(qzconfigs::configsFrom(
+        "QZ_PROPERTY_SLACK_CONFIGS",
+        qzconfigs::everyMode({383 | 32768, 24959 | 32768, 6143 | 8192 | 16384 | 32768}))),
     qzconfigs::configName);
 
 // The default reductions, every procedure of a presolve pass with the

@@ -82,6 +82,11 @@ enum Structure : unsigned {
   // and boxed columns, redundant only through the upper bound another row
   // implies on that column (some on the dot).
   impliedRedundantRows = 1u << 16,
+  // Not in allStructures either: zero-cost columns with one entry, bounded on
+  // one side or both (slacks of equality rows, of rows held at a side and of
+  // rows with room), each at a bound or between its bounds at the planted
+  // point.
+  slackColumns = 1u << 17,
 };
 
 struct Shape {
