@@ -455,6 +455,7 @@ PYBIND11_MODULE(_core, m) {
   procedures["sparser"] = static_cast<int>(QZ_PROC_SPARSER);
   procedures["dual_rows"] = static_cast<int>(QZ_PROC_DUAL_ROWS);
   procedures["parcol"] = static_cast<int>(QZ_PROC_PARCOL);
+  procedures["slacks"] = static_cast<int>(QZ_PROC_SLACK);
   m.attr("PROCEDURES") = procedures;
   m.attr("DEFAULT_MASK") = qz::Options{}.procedureMask;
   m.attr("CHECK_TOLERANCE") = kCheckTolerance;

@@ -369,6 +369,13 @@ void slackColumn(PostsolveContext& c, int j) {
   const bool lowFinite = s.l > -inf, upFinite = s.u < inf;
   auto tol = [&](double x) { return (std::fabs(x) + 1) * c.feasTol; };
   auto within = [&](double x) { return x >= p - tol(x) && x <= q + tol(x); };
+  // The value that puts the row at one of its sides, within x_j's bounds.
+  auto atSide = [&] {
+    double x = p > -inf && (!upFinite || p <= s.u) ? p : q;
+    if (lowFinite && x < s.l) x = s.l;
+    if (upFinite && x > s.u) x = s.u;
+    return x;
+  };
 
   c.computeReducedCost(j);  // -a y, with the duals of the rows still there
   const double d = c.dVal[j];
@@ -398,9 +405,7 @@ void slackColumn(PostsolveContext& c, int j) {
       // and the dual, 0, did not move the row's place to the row that side
       // came from. x_j takes the value that puts the row at a side of its
       // own and stays nonbasic, so that the count of basic items holds.
-          v = p > -inf ? p : q;
-      if (lowFinite && v < s.l) v = s.l;
-      if (upFinite && v > s.u) v = s.u;
+      v = atSide();
       c.basisFlag[j] = 0;
       placed = true;
     }
@@ -415,9 +420,7 @@ void slackColumn(PostsolveContext& c, int j) {
     } else {
       // Neither bound keeps the row met: x_j puts the row at a side and
       // takes the row's basic position.
-      v = p > -inf && (!upFinite || p <= s.u) ? p : q;
-      if (lowFinite && v < s.l) v = s.l;
-      if (upFinite && v > s.u) v = s.u;
+      v = atSide();
       c.basisFlag[j] = 1;
       c.basisRow[i] = 0;
       c.dVal[j] = 0.0;
