@@ -456,6 +456,7 @@ PYBIND11_MODULE(_core, m) {
   procedures["dual_rows"] = static_cast<int>(QZ_PROC_DUAL_ROWS);
   procedures["parcol"] = static_cast<int>(QZ_PROC_PARCOL);
   procedures["slacks"] = static_cast<int>(QZ_PROC_SLACK);
+  procedures["frcsng"] = static_cast<int>(QZ_PROC_FORCED_SLACK);
   m.attr("PROCEDURES") = procedures;
   m.attr("DEFAULT_MASK") = qz::Options{}.procedureMask;
   m.attr("CHECK_TOLERANCE") = kCheckTolerance;

@@ -345,7 +345,8 @@ double rowValueBefore(const PostsolveContext& c, int i) {
   return taken ? c.xRow[i] - side : c.xRow[i];
 }
 
-// A zero-cost column j folded into the sides of its row i (status -13). The
+// A column j folded into the sides of its row i (status -13): a slack of
+// cost 0, or one whose cost held the row at a side (costed). The
 // row's other terms have the value V; the row held for x_j in [p, q] (its
 // sides over a, less V/a), within x_j's bounds [l, u]. A nonbasic row sits at
 // the side a bound of x_j made: x_j goes to that bound, nonbasic, and the
@@ -360,7 +361,11 @@ void slackColumn(PostsolveContext& c, int j) {
       unpackSlack({c.colLo[j], c.colUp[j], c.obj[j], c.boundCode[j]}, c.infValue);
   c.colLo[j] = s.l;
   c.colUp[j] = s.u;
-  c.obj[j] = 0.0;
+  c.obj[j] = s.cost;
+  // A costed slack held the row at a side and moved y = c/a of its cost onto
+  // the row's other columns: the row's dual gains it back.
+  const bool costed = isCostedSlack(c.boundCode[j]);
+  if (costed) c.yVal[i] += s.cost / a;
 
   const double inf = c.infBound;
   const double g = rowValueBefore(c, i) / a;
@@ -382,18 +387,20 @@ void slackColumn(PostsolveContext& c, int j) {
   double v = 0.0;
   bool placed = false;
   if (c.basisRow[i] == 0) {
-    // The reduced row is nonbasic: its dual, or else its value, tells which
-    // bound of x_j made the side it sits at.
-    bool toUp = d < -c.feasTol;
-    bool toLow = d > c.feasTol;
-    if (!toUp && !toLow) {
-      toUp = upFinite && p > -inf && std::fabs(p - s.u) <= tol(s.u);
-      toLow = !toUp && lowFinite && q < inf && std::fabs(q - s.l) <= tol(s.l);
+    // The reduced row is nonbasic: its value tells which bound of x_j made
+    // the side it sits at, and where it sits at both, its dual's sign (a
+    // dual the solver left within its tolerance of 0 would mislead where
+    // the value does not).
+    bool toUp = upFinite && p > -inf && std::fabs(p - s.u) <= tol(s.u);
+    bool toLow = lowFinite && q < inf && std::fabs(q - s.l) <= tol(s.l);
+    if (toUp && toLow) {
+      toUp = d < 0;
+      toLow = !toUp;
     }
-    if (toUp && upFinite) {
+    if (toUp) {
       v = s.u;
       placed = true;
-    } else if (toLow && lowFinite) {
+    } else if (toLow) {
       v = s.l;
       placed = true;
     }
@@ -404,17 +411,19 @@ void slackColumn(PostsolveContext& c, int j) {
       // reduction tightened a side of it (a duplicate row merged into it)
       // and the dual, 0, did not move the row's place to the row that side
       // came from. x_j takes the value that puts the row at a side of its
-      // own and stays nonbasic, so that the count of basic items holds.
+      // own (where it is met) and stays nonbasic, so that the count of
+      // basic items holds.
       v = atSide();
       c.basisFlag[j] = 0;
       placed = true;
     }
   }
   if (!placed) {
-    if (lowFinite && within(s.l)) {
+    // Under a basic row a costed slack holds the row at its side.
+    if (!costed && lowFinite && within(s.l)) {
       v = s.l;
       c.basisFlag[j] = 0;
-    } else if (upFinite && within(s.u)) {
+    } else if (!costed && upFinite && within(s.u)) {
       v = s.u;
       c.basisFlag[j] = 0;
     } else {
@@ -452,7 +461,7 @@ void restoreColumn(PostsolveContext& c, int t, int j) {
       pivotColumn(c, j, r);
   } else if (s == -6) {
     dualCheckColumn(c, t, j);
-  } else if (s == -13) {
+  } else if (s == kSlackStatus) {
     slackColumn(c, j);
   } else if (s <= -20 && -19L - s <= c.n) {
     mergedColumn(c, j, -19 - s);

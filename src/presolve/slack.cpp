@@ -34,27 +34,7 @@ namespace qz::detail {
 
 namespace {
 
-constexpr int kSlackCode = -13;
 constexpr int kRedundantRowCode = -5;
-
-// Whether row i holds a column that a doubleton row left free: the row is
-// kept for the substitution that takes that column out.
-bool holdsFreedColumn(const Model& md, int i) {
-  for (int q = md.rowBeg[i]; q <= md.rowEnd[i]; ++q)
-    if (md.boundCode[md.colIdx[q]] < 0) return true;
-  return false;
-}
-
-bool isSlackCandidate(const PresolveParams& params, const Model& md, const PassState& ps, int j) {
-  const double inf = params.infBound;
-  if (!md.columnActive(j) || md.colBeg[j] != md.colEnd[j] || md.colType[j] != 0) return false;
-  if (std::fabs(md.obj[j]) > params.feasTol) return false;
-  if (md.boundCode[j] < 0 || carriesMergedColumns(ps.mergeTarget, j)) return false;
-  const double l = md.lo[j], u = md.up[j];
-  if (l <= -inf && u >= inf) return false;
-  if (l > -inf && u < inf && u - l <= (std::fabs(l) + 1) * params.fixTol) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -65,14 +45,14 @@ void slacks(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
   long rowsRemoved = 0;
 
   for (int j = 1; j <= md.n; ++j) {
-    if (!isSlackCandidate(params, md, ps, j)) continue;
+    if (!isFoldableSingleton(params, md, ps, j) || std::fabs(md.obj[j]) > params.feasTol) continue;
     const int p = md.colBeg[j];
     const int i = md.rowIdx[p];
     const double a = md.colVal[p];
     const double L = md.rowLo[i], U = md.rowUp[i];
     const bool lowSide = L > -inf, highSide = U < inf;
     if (!lowSide && !highSide) continue;
-    if (holdsFreedColumn(md, i)) continue;
+    if (rowHoldsFreedColumn(md, i)) continue;
 
     const double l = md.lo[j], u = md.up[j];
     const double sideLo = a > 0 ? L : U;  // the side that bounds x_j below
@@ -93,16 +73,7 @@ void slacks(PresolveParams& params, Model& md, PassState& ps, const Activity& ac
     const double newLo = lowSide && largeFinite ? L - a * large : -big;
     const double newUp = highSide && smallFinite ? U - a * small : big;
 
-    accumulateActivity(params, p, p, md.rowIdx, md.colVal, act, -1, u, l);
-    recordRemoval(md, j, kSlackCode);
-    detachEntries(params, j, md.columnFile(), md.rowFile(), md.rowShift, 0.0, false);
-    md.lo[j] = slots.lo;
-    md.up[j] = slots.up;
-    md.obj[j] = slots.obj;
-    md.boundCode[j] = slots.code;
-    md.rowLo[i] = newLo;
-    md.rowUp[i] = newUp;
-    markRowChanged(ps, i);
+    foldSingletonOut(params, md, ps, act, j, slots, newLo, newUp);
     ++colsRemoved;
 
     if (newLo <= -inf && newUp >= inf) {

@@ -24,7 +24,7 @@
 // implied bounds planted, default 383 + 16384 and 6143 + 8192 + 16384 in
 // every bound mode; QZ_PROPERTY_SLACK_CONFIGS for the LPs with slack
 // columns planted, default 383, 24959 and 6143 + 8192 + 16384, each + 32768,
-// in every bound mode). A failing seed prints the line that runs it alone and writes
+// the last two also + 131072, in every bound mode). A failing seed prints the line that runs it alone and writes
 // the LP as MPS beside the test (random-lp-SEED.mps), printed too.
 #include <gtest/gtest.h>
 
@@ -387,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same LPs with zero-cost slack columns planted, through the reductions
 // with slack column singletons (bit 32768): with the defaults, with the C++
-// API's default and with every reduction there is.
+// API's default, with it and the singletons whose cost holds their row at a
+// side (bit 131072), and with every reduction there is.
 class SlackRoundTrip : public ::testing::TestWithParam<Config> {};
 
 TEST_P(SlackRoundTrip, EverySeedKeepsItsAnswer) {
@@ -398,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
     Configs, SlackRoundTrip,
     ::testing::ValuesIn(qzconfigs::configsFrom(
         "QZ_PROPERTY_SLACK_CONFIGS",
-        qzconfigs::everyMode({383 | 32768, 24959 | 32768, 6143 | 8192 | 16384 | 32768}))),
+        qzconfigs::everyMode({383 | 32768, 24959 | 32768, 24959 | 32768 | 131072,
+                              6143 | 8192 | 16384 | 32768 | 131072}))),
     qzconfigs::configName);
 
 // The default reductions, every procedure of a presolve pass with the

@@ -225,3 +225,148 @@ TEST(SlackRecord, PacksAndUnpacksEveryShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// Singletons whose cost holds their row at a side (bit 131072).
+
+// The small case of the peers: LINK: X - 4Y <= 0 and DEMAND: X + V >= 1,
+// costs V 2, Y 1, X 0, bounds X <= 4, V <= 0.5, Y <= 1. Y's cost holds LINK
+// at 0 (Y >= 0 is what X >= 0 gives it there): Y leaves and X costs 1/4;
+// then X holds DEMAND at 1 (V <= 0.5 cannot reach it alone) and leaves too.
+// Optimum 0.25 at X = 1, Y = 0.25, V = 0; nothing is left.
+qztest::Lp linkDemand() {
+  Lp lp({{1, -4, 0}, {1, 0, 1}});  // columns X, Y, V
+  lp.row(1, -kInf, 0).row(2, 1, kInf);
+  lp.col(1, 0, 4).col(2, 0, 1).col(3, 0, 0.5);
+  lp.cost(1, 0).cost(2, 1).cost(3, 2);
+  return lp;
+}
+
+TEST(ForcedSlacks, SmallCaseReducesToNothing) {
+  const Lp lp = linkDemand();
+  ASSERT_EQ(qztest::statedOptimum(lp), 0.25);
+  for (const int mask : {int{QZ_PROC_DEFAULT}, QZ_PROC_DEFAULT | 8192 | 16384 | QZ_PROC_SLACK}) {
+    for (const int mode : {0, 1, 2}) {
+      for (const int scaleSwitch : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "mask " << mask << ", bound mode " << mode
+                                        << ", scaling " << scaleSwitch);
+        Workspace plain(lp);
+        plain.runDriver({.procMask = mask, .boundMode = mode, .scaleSwitch = scaleSwitch});
+        ASSERT_EQ(plain.resultCode, 0);  // without the bit LINK and DEMAND stay
+
+        Workspace ws(lp);
+        ws.runDriver({.procMask = mask | QZ_PROC_FORCED_SLACK,
+                      .boundMode = mode,
+                      .scaleSwitch = scaleSwitch});
+        ASSERT_EQ(ws.resultCode, 2);  // nothing left
+        EXPECT_EQ(ws.status(2), kSlack);
+        EXPECT_EQ(ws.capture().startingWith("FRCSNG:").size(), 2u);
+        qztest::expectRoundTripOptimal(lp, ws, scaleSwitch);
+      }
+    }
+  }
+}
+
+// A row over x1 (boxed, cost -1) and x2 in [0, 4] (cost 1), and x3 with a
+// cost of its own; whether x3 leaves and the side the row keeps.
+struct ForcedCase {
+  std::string name;
+  double a3;
+  double rowLo, rowUp;
+  double lo3, up3, cost3;
+  bool leaves;
+  double newLo = 0, newUp = 0;
+};
+
+void PrintTo(const ForcedCase& c, std::ostream* os) { *os << c.name; }
+
+Lp forcedLp(const ForcedCase& c) {
+  // Row 2 keeps x1 and x2 from being singletons themselves.
+  Lp lp({{1, 1, c.a3}, {1, 1, 0}});
+  lp.row(1, c.rowLo, c.rowUp).shift(1, 0.5).row(2, -kInf, 100);
+  lp.col(1, 0, 3).col(2, 0, 4).col(3, c.lo3, c.up3);
+  lp.cost(1, -1).cost(2, 1).cost(3, c.cost3);
+  return lp;
+}
+
+class ForcedSlack : public testing::TestWithParam<ForcedCase> {};
+
+TEST_P(ForcedSlack, CostMovesAndTheRowKeepsOneSide) {
+  const ForcedCase& c = GetParam();
+  const Lp lp = forcedLp(c);
+  Workspace ws(lp);
+  Contexts ctx = ws.passReady({.procMask = QZ_PROC_FORCED_SLACK});
+  ctx.ps.stage = qz::detail::kStageColumnSingletons;
+  qz::detail::frcsng(ws.params(), ctx.md, ctx.ps, ctx.act);
+  if (!c.leaves) {
+    EXPECT_EQ(ws.status(3), 0);
+    EXPECT_EQ(ws.rowLo(1), c.rowLo);
+    EXPECT_EQ(ws.rowUp(1), c.rowUp);
+    EXPECT_EQ(ws.obj(1), -1);
+    EXPECT_EQ(ws.capture().startingWith("FRCSNG:"), Lines{});
+    return;
+  }
+  EXPECT_EQ(ws.status(3), kSlack);
+  EXPECT_TRUE(qz::detail::isCostedSlack(ws.boundCode(3)));
+  EXPECT_EQ(ws.obj(3), c.cost3);
+  // y = c3 / a3 moved onto x1 and x2 (entries 1 in row 1), the held side
+  // (with the shift 0.5) into the constant.
+  const double y = c.cost3 / c.a3;
+  EXPECT_DOUBLE_EQ(ws.obj(1), -1 - y);
+  EXPECT_DOUBLE_EQ(ws.obj(2), 1 - y);
+  EXPECT_DOUBLE_EQ(ws.objConst, y * ((y < 0 ? c.rowUp : c.rowLo) + 0.5));
+  if (c.newLo <= -kInf)
+    EXPECT_LE(ws.rowLo(1), -0.9 * kInf);
+  else
+    EXPECT_DOUBLE_EQ(ws.rowLo(1), c.newLo);
+  if (c.newUp >= kInf)
+    EXPECT_GE(ws.rowUp(1), 0.9 * kInf);
+  else
+    EXPECT_DOUBLE_EQ(ws.rowUp(1), c.newUp);
+  EXPECT_EQ(ws.capture().startingWith("FRCSNG:"), Lines{"FRCSNG:    1 columns,    0 rows removed"});
+}
+
+TEST_P(ForcedSlack, RoundTripInEveryBoundModeScaledAndNot) {
+  const ForcedCase& c = GetParam();
+  const Lp lp = forcedLp(c);
+  ASSERT_TRUE(qztest::statedOptimum(lp).has_value());
+  for (const int mode : {0, 1, 2}) {
+    for (const int scaleSwitch : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "bound mode " << mode << ", scaling " << scaleSwitch);
+      Workspace ws(lp);
+      ws.runDriver({.procMask = QZ_PROC_ROWSNG | QZ_PROC_FORCED_SLACK,
+                    .boundMode = mode,
+                    .scaleSwitch = scaleSwitch});
+      ASSERT_TRUE(ws.resultCode == 0 || ws.resultCode == 2) << ws.resultCode;
+      EXPECT_EQ(ws.status(3) == kSlack, c.leaves);
+      qztest::expectRoundTripOptimal(lp, ws, scaleSwitch);
+    }
+  }
+}
+
+// The row reads x1 + x2 + a3 x3 - 0.5 within its sides; x1 + x2 ranges over
+// [0, 7].
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForcedSlack,
+    testing::Values(
+        // x3 <= 2 at cost 1 would fall without end: the row is held at 4,
+        // and x3's upper bound leaves x1 + x2 - 0.5 >= 2.
+        ForcedCase{"EqualityHeldBelow", 1, 4, 4, -kInf, 2, 1, true, 2, kInf},
+        // Cost -2 pushes x3 >= 1 up to the upper side 6: x1 + x2 - 0.5 <= 5.
+        ForcedCase{"UpperRowHeld", 1, -kInf, 6, 1, kInf, -2, true, -kInf, 5},
+        // A negative entry: -x3 with x3 >= -1 at cost -1 pushes the term down
+        // to the lower side 2, and x3's lower bound leaves x1 + x2 - 0.5 >= 1.
+        ForcedCase{"NegativeEntry", -1, 2, 6, -1, kInf, -1, true, 1, kInf},
+        // x3 in [0, 3] at cost 1 in x1 + x2 + x3 - 0.5 >= 7.5: its 0 is
+        // implied with the row held at 7.5 (x1 + x2 - 0.5 <= 6.5), so the row
+        // keeps x1 + x2 - 0.5 >= 4.5.
+        ForcedCase{"ZeroBoundImplied", 1, 7.5, kInf, 0, 3, 1, true, 4.5, kInf},
+        // The same with the row at 2: x3 = 0 may leave the row above 2.
+        ForcedCase{"ZeroBoundNotImplied", 1, 2, kInf, 0, 3, 1, false},
+        // A finite bound other than 0 has no slot in the record.
+        ForcedCase{"OtherFiniteBoundStays", 1, 7.5, kInf, 0.5, 3, 1, false},
+        ForcedCase{"ZeroCostIsTheSlackFolds", 1, 4, 4, -kInf, 2, 0, false}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
