@@ -72,7 +72,7 @@ int trapInput(Bytes& in) {
   for (int k = 0; k < 4; ++k) seed = seed << 8 | in.byte();
   const qzrandom::Planted p = qzrandom::generateTrap(seed, trap);
   qz::Options options;
-  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte() & 0x7f) << 8);
+  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte()) << 8);
   options.boundMode = static_cast<qz::BoundMode>(in.small(2));
   const std::uint8_t shape = in.byte() & 0x40;
   options.scaling = shape != 0;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lp.sense = (shape & 16) ? qz::Sense::maximise : qz::Sense::minimise;
 
   qz::Options options;
-  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte() & 0x7f) << 8);
+  options.procedureMask = static_cast<int>(in.byte()) | (static_cast<int>(in.byte()) << 8);
   if (shape & 32) options.procedureMask = -options.procedureMask;
   options.boundMode = static_cast<qz::BoundMode>(in.small(2));
   options.scaling = (shape & 64) != 0;

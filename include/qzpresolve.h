@@ -112,12 +112,22 @@ enum {
                              the other rows still in the problem imply, lies
                              within its sides (status -5, basic, dual 0; no
                              column bound changes) */
+  QZ_PROC_SLACK = 32768,  /* slack column singletons: a continuous column of
+                             cost 0 with one entry folds into its row's sides
+                             (status -13; boundCode = 128 * row + flags, its
+                             bounds and the row's sides over its entry in its
+                             lo, up and obj slots) */
   QZ_PROC_IMPLFREE = 65536, /* with QZ_PROC_AGGREGATE: continuous columns whose
                              bounds the other rows they are in imply (at least
                              as tight as their own), substituted out through an
                              equality row (status -10, column then row, as the
                              free columns) while these substitutions leave no
                              more nonzeros than they found */
+  QZ_PROC_FORCED_SLACK = 131072, /* column singletons whose cost holds their
+                             row at a side: the column leaves, its cost moves
+                             onto the row's other columns and the row keeps
+                             the side its other bound makes (status -13 and
+                             flag 32 in boundCode; its cost stays in obj) */
   QZ_PROC_DEFAULT = 383
 };
 

@@ -455,6 +455,10 @@ PYBIND11_MODULE(_core, m) {
   procedures["sparser"] = static_cast<int>(QZ_PROC_SPARSER);
   procedures["dual_rows"] = static_cast<int>(QZ_PROC_DUAL_ROWS);
   procedures["parcol"] = static_cast<int>(QZ_PROC_PARCOL);
+  procedures["redrow"] = static_cast<int>(QZ_PROC_REDROW);
+  procedures["slacks"] = static_cast<int>(QZ_PROC_SLACK);
+  procedures["implfree"] = static_cast<int>(QZ_PROC_IMPLFREE);
+  procedures["frcsng"] = static_cast<int>(QZ_PROC_FORCED_SLACK);
   m.attr("PROCEDURES") = procedures;
   m.attr("DEFAULT_MASK") = qz::Options{}.procedureMask;
   m.attr("CHECK_TOLERANCE") = kCheckTolerance;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/slack_record.hpp"
 #include "postsolve/context.hpp"
 
 namespace qz::detail {
@@ -331,6 +332,116 @@ void unrecordedColumn(PostsolveContext& c, int j) {
   c.basisFlag[j] = 0;
 }
 
+// The value of row i's terms (less its shift) when the walk reaches a column
+// removed while the row stayed: a row the walk has restored holds it in
+// xRow; a row still in the problem holds it there too, plus the lower side
+// that the preparation took off its right-hand side (the upper side of a
+// row held negated, whose slots it turned round).
+double rowValueBefore(const PostsolveContext& c, int i) {
+  if (c.listed(c.n + i)) return c.xRow[i];
+  const bool negated = c.rowScale[i] < 0;
+  const double side = negated ? c.rowUp[i] : c.rowLo[i];
+  const bool taken = negated ? side < c.infBound : side > -c.infBound;
+  return taken ? c.xRow[i] - side : c.xRow[i];
+}
+
+// A column j folded into the sides of its row i (status -13): a slack of
+// cost 0, or one whose cost held the row at a side (costed). The
+// row's other terms have the value V; the row held for x_j in [p, q] (its
+// sides over a, less V/a), within x_j's bounds [l, u]. A nonbasic row sits at
+// the side a bound of x_j made: x_j goes to that bound, nonbasic, and the
+// row keeps its place and its dual. Under a basic row x_j takes a bound
+// within [p, q] and stays nonbasic, or else the value at a side of the row,
+// basic, and the row becomes nonbasic there (its dual is 0). d_j = -a y.
+void slackColumn(PostsolveContext& c, int j) {
+  const int i = slackRow(c.boundCode[j]);
+  const double a = i >= 1 && i <= c.m ? c.entry(j, i) : 0.0;
+  if (a == 0.0) return unrecordedColumn(c, j);
+  const SlackValues s =
+      unpackSlack({c.colLo[j], c.colUp[j], c.obj[j], c.boundCode[j]}, c.infValue);
+  c.colLo[j] = s.l;
+  c.colUp[j] = s.u;
+  c.obj[j] = s.cost;
+  // A costed slack held the row at a side and moved y = c/a of its cost onto
+  // the row's other columns: the row's dual gains it back.
+  const bool costed = isCostedSlack(c.boundCode[j]);
+  if (costed) c.yVal[i] += s.cost / a;
+
+  const double inf = c.infBound;
+  const double g = rowValueBefore(c, i) / a;
+  const double p = s.betaLo > -inf ? s.betaLo - g : -c.infValue;
+  const double q = s.betaHi < inf ? s.betaHi - g : c.infValue;
+  const bool lowFinite = s.l > -inf, upFinite = s.u < inf;
+  auto tol = [&](double x) { return (std::fabs(x) + 1) * c.feasTol; };
+  auto within = [&](double x) { return x >= p - tol(x) && x <= q + tol(x); };
+  // The value that puts the row at one of its sides, within x_j's bounds.
+  auto atSide = [&] {
+    double x = p > -inf && (!upFinite || p <= s.u) ? p : q;
+    if (lowFinite && x < s.l) x = s.l;
+    if (upFinite && x > s.u) x = s.u;
+    return x;
+  };
+
+  c.computeReducedCost(j);  // -a y, with the duals of the rows still there
+  const double d = c.dVal[j];
+  double v = 0.0;
+  bool placed = false;
+  if (c.basisRow[i] == 0) {
+    // The reduced row is nonbasic: its value tells which bound of x_j made
+    // the side it sits at, and where it sits at both, its dual's sign (a
+    // dual the solver left within its tolerance of 0 would mislead where
+    // the value does not).
+    bool toUp = upFinite && p > -inf && std::fabs(p - s.u) <= tol(s.u);
+    bool toLow = lowFinite && q < inf && std::fabs(q - s.l) <= tol(s.l);
+    if (toUp && toLow) {
+      toUp = d < 0;
+      toLow = !toUp;
+    }
+    if (toUp) {
+      v = s.u;
+      placed = true;
+    } else if (toLow) {
+      v = s.l;
+      placed = true;
+    }
+    if (placed) {
+      c.basisFlag[j] = 0;
+    } else {
+      // The row is nonbasic at neither side that x_j's bounds made: a later
+      // reduction tightened a side of it (a duplicate row merged into it)
+      // and the dual, 0, did not move the row's place to the row that side
+      // came from. x_j takes the value that puts the row at a side of its
+      // own (where it is met) and stays nonbasic, so that the count of
+      // basic items holds.
+      v = atSide();
+      c.basisFlag[j] = 0;
+      placed = true;
+    }
+  }
+  if (!placed) {
+    // Under a basic row a costed slack holds the row at its side.
+    if (!costed && lowFinite && within(s.l)) {
+      v = s.l;
+      c.basisFlag[j] = 0;
+    } else if (!costed && upFinite && within(s.u)) {
+      v = s.u;
+      c.basisFlag[j] = 0;
+    } else {
+      // Neither bound keeps the row met: x_j puts the row at a side and
+      // takes the row's basic position.
+      v = atSide();
+      c.basisFlag[j] = 1;
+      c.basisRow[i] = 0;
+      c.dVal[j] = 0.0;
+    }
+  }
+  c.xVal[j] = v;
+  // x_j was never shifted out of the row: its term joins the row's value,
+  // and the common step's shift is taken back.
+  c.xRow[i] += a * v;
+  c.rowRhs[i] -= a * v;
+}
+
 }  // namespace
 
 void restoreColumn(PostsolveContext& c, int t, int j) {
@@ -350,6 +461,8 @@ void restoreColumn(PostsolveContext& c, int t, int j) {
       pivotColumn(c, j, r);
   } else if (s == -6) {
     dualCheckColumn(c, t, j);
+  } else if (s == kSlackStatus) {
+    slackColumn(c, j);
   } else if (s <= -20 && -19L - s <= c.n) {
     mergedColumn(c, j, -19 - s);
   } else {

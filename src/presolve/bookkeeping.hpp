@@ -78,6 +78,32 @@ inline void declareDualInfeasible(PassState& ps, int k) {
   *ps.resultCode = 3;
 }
 
+// Whether row i holds a column that a doubleton row left free
+// (boundCode < 0): such a row is kept for the substitution that takes that
+// column out.
+inline bool rowHoldsFreedColumn(const Model& md, int i) {
+  for (int q = md.rowBeg[i]; q <= md.rowEnd[i]; ++q)
+    if (md.boundCode[md.colIdx[q]] < 0) return true;
+  return false;
+}
+
+// Whether column j is a singleton a fold into its row may take out,
+// whatever its cost: active with one active entry, continuous and not kept
+// out (colType 0), carrying no merged duplicates and no doubleton row's
+// record, neither free (the column singletons' case) nor fixed.
+bool isFoldableSingleton(const PresolveParams& params, const Model& md, const PassState& ps,
+                         int j);
+
+struct SlackSlots;
+
+// Takes the singleton column j (its entry at colBeg[j], in row i) out into
+// its row: its term leaves the row's activities and the row file, it is
+// recorded as a slack (status -13) with the given slots, row i gets the
+// sides [newLo, newUp] and is marked changed.
+void foldSingletonOut(const PresolveParams& params, Model& md, PassState& ps,
+                      const Activity& act, int j, const SlackSlots& slots, double newLo,
+                      double newUp);
+
 inline int activeCount(const Vec1<int>& beg, const Vec1<int>& end, int k) {
   return end[k] - beg[k] + 1;
 }

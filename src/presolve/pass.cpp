@@ -227,6 +227,22 @@ void sweepColumnSingletons(PresolveParams& params, Model& md, PassState& ps, con
   colsng(params, md, ps, act);
 }
 
+namespace {
+
+// The singletons that the column-singleton step leaves (their bounds not
+// implied by their row) fold into their rows: slacks of cost 0, and columns
+// whose cost holds the row at a side. The rows they change are marked, so
+// that the next cycle sees them (a row left with one entry, say).
+void foldSingletons(PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
+  const int stage = ps.stage;
+  ps.stage = kStageColumnSingletons;
+  if (ps.procMask & QZ_PROC_SLACK) slacks(params, md, ps, act);
+  if (ps.procMask & QZ_PROC_FORCED_SLACK) frcsng(params, md, ps, act);
+  ps.stage = stage;
+}
+
+}  // namespace
+
 void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activity& act) {
   buildFiles(params, md, ps, act);
   const int mask = ps.procMask;
@@ -245,6 +261,7 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     if (worklistsEmpty(ps)) break;
     if ((mask & QZ_PROC_COLSNG) && ps.candCount > 0) colsng(params, md, ps, act);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
+    foldSingletons(params, md, ps, act);
 
     ps.stage = kStageRowActivity;
     collectCandidates(md, ps);
@@ -288,6 +305,7 @@ void presolvePass(PresolveParams& params, Model& md, PassState& ps, const Activi
     sweepColumnSingletons(params, md, ps, act);
     if (*ps.resultCode > 0) return reportInfeasibility(params, md, ps);
   }
+  foldSingletons(params, md, ps, act);
 
   ps.stage = kStageBoundCheck;
   if (mask & QZ_PROC_BNDCHK) {

@@ -42,6 +42,17 @@ void rowdup(PresolveParams& params, Model& md, PassState& ps);
 // join activeCols for the column-singleton sweep.
 void redrow(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
 
+// Slack column singletons: a continuous zero-cost column with one entry
+// folds into its row's sides and leaves; a row left without a finite side
+// leaves with it. The activities follow and the changed rows are marked.
+void slacks(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
+
+// Column singletons whose cost holds their row at a side (nothing else ends
+// the push of their term, or a 0 bound the held row implies): the column
+// leaves, its cost moves onto the row's other columns, and the row keeps the
+// one side the column's other bound makes. The activities follow.
+void frcsng(PresolveParams& params, Model& md, PassState& ps, const Activity& act);
+
 // Bound check: bounds propagated through the rows, then taken back (bound
 // modes 0 and 1) or relaxed (2); columns left without room are fixed. The
 // sweep counter is consumed, the tightening limit only read.

@@ -262,16 +262,23 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // reduction there is with redundant rows under implied bounds (16767 = 383 +
 // 16384, 30719 = 6143 + 8192 + 16384) in every bound mode; the C++ API's
 // default and every reduction there is with implied-free columns (90495 =
-// 24959 + 65536, 96255 = 30719 + 65536) in every bound mode; and 383, 8575,
-// 16767, 24959 and 90495 unscaled.
+// 24959 + 65536, 96255 = 30719 + 65536) in every bound mode; the default
+// reductions, the C++ API's default and every reduction there is with slack
+// column singletons (33151 = 383 + 32768, 57727 = 24959 + 32768, 63487 =
+// 30719 + 32768) in every bound mode; the same with the singletons whose cost
+// holds their row at a side (131455 = 383 + 131072, 188799 = 57727 + 131072,
+// 194559 = 63487 + 131072) in every bound mode; and 383, 8575, 16767, 24959,
+// 33151, 57727, 90495 and 188799 unscaled.
 //
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
   std::vector<Config> defaults =
-      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 30719, 90495, 96255});
-  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767, 24959, 90495}, false))
+      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 30719, 90495, 96255,
+                            33151, 57727, 63487, 131455, 188799, 194559});
+  for (const Config& c :
+       qzconfigs::everyMode({383, 8575, 16767, 24959, 33151, 57727, 90495, 188799}, false))
     defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }

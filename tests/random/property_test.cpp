@@ -24,7 +24,9 @@
 // implied bounds planted, default 383 + 16384 and 6143 + 8192 + 16384 in
 // every bound mode; QZ_PROPERTY_IMPLFREE_CONFIGS for the LPs with implied-free
 // columns planted, default 383, 24959 and 6143 + 8192 + 16384, each with bit
-// 65536, in every bound mode). A failing seed prints the line that runs it alone and writes
+// 65536, in every bound mode; QZ_PROPERTY_SLACK_CONFIGS for the LPs with slack
+// columns planted, default 383, 24959 and 6143 + 8192 + 16384, each + 32768,
+// the last two also + 131072, in every bound mode). A failing seed prints the line that runs it alone and writes
 // the LP as MPS beside the test (random-lp-SEED.mps), printed too.
 #include <gtest/gtest.h>
 
@@ -400,6 +402,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(qzconfigs::configsFrom(
         "QZ_PROPERTY_IMPLFREE_CONFIGS",
         qzconfigs::everyMode({383 | 65536, 24959 | 65536, 6143 | 8192 | 16384 | 65536}))),
+    qzconfigs::configName);
+
+// The same LPs with zero-cost slack columns planted, through the reductions
+// with slack column singletons (bit 32768): with the defaults, with the C++
+// API's default, with it and the singletons whose cost holds their row at a
+// side (bit 131072), and with every reduction there is.
+class SlackRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(SlackRoundTrip, EverySeedKeepsItsAnswer) {
+  checkSeeds(GetParam(), plantedStructures() | qzrandom::slackColumns, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, SlackRoundTrip,
+    ::testing::ValuesIn(qzconfigs::configsFrom(
+        "QZ_PROPERTY_SLACK_CONFIGS",
+        qzconfigs::everyMode({383 | 32768, 24959 | 32768, 24959 | 32768 | 131072,
+                              6143 | 8192 | 16384 | 32768 | 131072}))),
     qzconfigs::configName);
 
 // The default reductions, every procedure of a presolve pass with the

@@ -27,6 +27,7 @@ struct Column {
   ColState state = ColState::between;
   bool integer = false;
   double d = 0;  // planted reduced cost
+  int slackRow = -1;  // a planted slack: its only row, and its cost is 0
 };
 
 struct Row {
@@ -122,6 +123,8 @@ class Builder {
   void plantDominatedParallelColumns();
   void plantImpliedRedundantRows();
   void plantImpliedFreeColumns();
+  void plantSlackColumns();
+  void settleSlackDuals();
   double impliedUpper(const Row& source, int col) const;
   void setRowBounds();
   void setDualsAndCosts();
@@ -329,6 +332,7 @@ void Builder::plantStructures() {
   if (has(dominatedParallelColumns)) plantDominatedParallelColumns();
   if (has(impliedRedundantRows)) plantImpliedRedundantRows();
   if (has(impliedFreeColumns)) plantImpliedFreeColumns();
+  if (has(slackColumns)) plantSlackColumns();
 }
 
 void Builder::plantImpliedFreeColumns() {
@@ -363,6 +367,54 @@ void Builder::plantImpliedFreeColumns() {
       }
     }
     note("implied-free column", x);
+  }
+}
+
+void Builder::plantSlackColumns() {
+  for (int g = rng_.between(1, 4); g > 0; --g) {
+    // The slack's row: a new equality over a few columns (the classic case,
+    // half the time), or a row already there that holds its activity at a
+    // side or has room.
+    int i = -1;
+    if (rng_.chance(0.5) || rows_.empty()) {
+      i = addRow(RowState::equality);
+      for (int k = rng_.between(1, 3); k > 0; --k) {
+        const int o = randomCol();
+        if (!inRow(i, o) && cols_[o].slackRow < 0) put(i, o, entry(i, o));
+      }
+    } else {
+      for (int tries = 0; tries < 10 && i < 0; ++tries) {
+        const int r = randomRow();
+        const RowState st = rows_[r].state;
+        if (st != RowState::redundant && st != RowState::impliedRedundant &&
+            st != RowState::free)
+          i = r;
+      }
+      if (i < 0) continue;
+    }
+    // Boxed, bounded below or bounded above; never free or fixed.
+    const int j = addColumn(rng_.below(3));
+    cols_[j].slackRow = i;
+    put(i, j, entry(i, j));
+    note("slack column", j);
+  }
+}
+
+// A slack's cost is 0: its reduced cost is -a y of its row, which must have
+// the sign of its position; where it has not, the row's dual becomes 0 (a
+// degenerate optimum).
+void Builder::settleSlackDuals() {
+  for (const Column& c : cols_) {
+    if (c.slackRow < 0) continue;
+    Row& r = rows_[c.slackRow];
+    double a = 0;
+    for (const auto& [k, v] : r.entries)
+      if (&cols_[k] == &c) a = v;
+    const double d = -a * r.y;
+    const bool fits = c.state == ColState::atLower   ? d >= 0
+                      : c.state == ColState::atUpper ? d <= 0
+                                                     : d == 0;
+    if (!fits) r.y = 0;
   }
 }
 
@@ -526,9 +578,17 @@ void Builder::setDualsAndCosts() {
     else
       r.y = 0;
   }
+  settleSlackDuals();
   cost_.assign(cols_.size(), 0.0);
   for (std::size_t j = 0; j < cols_.size(); ++j) {
     Column& c = cols_[j];
+    if (c.slackRow >= 0) {
+      // The reduced cost that cancels the row's dual in the cost.
+      for (const auto& [k, v] : rows_[c.slackRow].entries)
+        if (k == static_cast<int>(j)) c.d = -v * rows_[c.slackRow].y;
+      cost_[j] = c.d;
+      continue;
+    }
     switch (c.state) {
       case ColState::atLower: c.d = magnitude() * colScale_[j]; break;
       case ColState::atUpper: c.d = -magnitude() * colScale_[j]; break;

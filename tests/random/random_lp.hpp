@@ -87,6 +87,11 @@ enum Structure : unsigned {
   // columns of their own imply (on the dot, or tighter), so that the column
   // can be substituted out as if it were free.
   impliedFreeColumns = 1u << 17,
+  // Not in allStructures either: zero-cost columns with one entry, bounded on
+  // one side or both (slacks of equality rows, of rows held at a side and of
+  // rows with room), each at a bound or between its bounds at the planted
+  // point.
+  slackColumns = 1u << 18,
 };
 
 struct Shape {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/slack_record.hpp"
 #include "guarded_array.hpp"
 #include "interface/params.hpp"
 #include "lp_builder.hpp"
@@ -699,6 +700,71 @@ TEST_P(PostsolvePinnedRow, DualComesBackAndTheMoverPutsTheRowOnItsBound) {
 
 INSTANTIATE_TEST_SUITE_P(Orientation, PostsolvePinnedRow, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Negated" : "AsGiven"; });
+
+// ---------------------------------------------------------------------------
+// Slack columns: x2 in [0, 10] (cost 0) folded into row 1, x1 + x2 - 0.5 = 4,
+// which the reduced LP has as -6 <= x1 - 0.5 <= 4; x1 in [0, 5] stays. A row
+// held negated has its slots, right-hand side and dual turned round.
+
+struct SlackCase {
+  const char* name;
+  bool negated;
+  double x1, y;   // the reduced solution
+  int rowBasic;   // the reduced row's basis flag (x1 takes the other place)
+  double x2, d2;  // expected
+  int basis2, rowBasis;
+};
+
+void PrintTo(const SlackCase& c, std::ostream* os) { *os << c.name; }
+
+class PostsolveSlack : public ::testing::TestWithParam<SlackCase> {};
+
+TEST_P(PostsolveSlack, SlackMeetsTheRowAsItWas) {
+  const SlackCase& c = GetParam();
+  Records r(2, 1);
+  r.area(1, {{1, 1.0}}).area(2, {{1, 1.0}});
+  r.colBounds(1, 0, 5);
+  qz::detail::SlackSlots slots{};
+  ASSERT_TRUE(qz::detail::packSlack({0, 10, 4, 4}, 1, r.params.infBound, slots));
+  r.colBounds(2, slots.lo, slots.up);
+  r.obj(2) = slots.obj;
+  r.boundCode(2) = slots.code;
+  r.status(2) = -13;
+  r.obj(1) = c.y;  // x1's cost: d1 = 0 when x1 is basic
+  r.x(1) = c.x1;
+  r.status(1) = 1 - c.rowBasic;
+  r.rowStatus(1) = c.rowBasic;
+  r.rowBounds(1, c.negated ? -4 : -6, c.negated ? 6 : 4);
+  r.rowScale(1) = c.negated ? -1 : 1;
+  r.rhs(1) = c.negated ? -0.5 : 0.5;
+  r.y(1) = c.negated ? -c.y : c.y;
+  r.list({2});
+  r.run();
+
+  EXPECT_DOUBLE_EQ(r.x(2), c.x2);
+  EXPECT_DOUBLE_EQ(r.d(2), c.d2);
+  EXPECT_EQ(r.basis(2), c.basis2);
+  EXPECT_EQ(r.rowBasis(1), c.rowBasis);
+  EXPECT_EQ(r.basis(1), 1 - c.rowBasic);
+  EXPECT_DOUBLE_EQ(r.y(1), c.y);
+  // The slots hold x2's bounds and cost again.
+  EXPECT_EQ(r.lo(2), 0);
+  EXPECT_EQ(r.up(2), 10);
+  EXPECT_EQ(r.obj(2), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostsolveSlack,
+    ::testing::Values(
+        // The reduced row is basic at x1 = 3: x2 = 1.5 puts the row back at
+        // 4 and takes its place in the basis.
+        SlackCase{"BasicRow", false, 3, 0, 1, 1.5, 0, 1, 0},
+        SlackCase{"BasicRowNegated", true, 3, 0, 1, 1.5, 0, 1, 0},
+        // The reduced row sits at 4 with dual -1 (x1 basic at 4.5): x2 stays
+        // at its bound 0, nonbasic, with d2 = -y.
+        SlackCase{"RowAtItsSide", false, 4.5, -1, 0, 0, 1, 0, 0},
+        SlackCase{"RowAtItsSideNegated", true, 4.5, -1, 0, 0, 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Row singletons: the row's slots hold which bound of x1 it moved.
