@@ -260,16 +260,20 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // reduction with dominated parallel columns (8575 = 383 + 8192, 14335 =
 // 6143 + 8192) in every bound mode; the default reductions and every
 // reduction there is with redundant rows under implied bounds (16767 = 383 +
-// 16384, 30719 = 6143 + 8192 + 16384) in every bound mode; and 383, 8575 and
-// 16767 unscaled.
+// 16384, 30719 = 6143 + 8192 + 16384) in every bound mode; the C++ API's
+// default 24959 = 383 + 8192 + 16384 and what it may grow into, with dependent
+// rows (25471 = 24959 + 512), the sparser (25983 = 24959 + 1024), both (26495)
+// and the rows the dual check pins (29055 = 24959 + 4096), in every bound
+// mode; and 383, 8575, 16767, 24959, 25471 and 25983 unscaled.
 //
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
   std::vector<Config> defaults =
-      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 30719});
-  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767, 24959}, false))
+      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 25471, 25983, 26495,
+                            29055, 30719});
+  for (const Config& c : qzconfigs::everyMode({383, 8575, 16767, 24959, 25471, 25983}, false))
     defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }

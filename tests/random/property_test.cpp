@@ -383,12 +383,13 @@ INSTANTIATE_TEST_SUITE_P(
         qzconfigs::everyMode({383 | 16384, 6143 | 8192 | 16384}))),
     qzconfigs::configName);
 
-// The default reductions, every procedure of a presolve pass with the
-// optional ones, and every reduction there is, in every bound mode.
+// The C library's default reductions, every procedure of a presolve pass
+// with the optional ones, every reduction there is, and the C++ API's default
+// with dependent rows (25471 = 24959 + 512), in every bound mode.
 INSTANTIATE_TEST_SUITE_P(
     Configs, RandomRoundTrip,
     ::testing::ValuesIn(qzconfigs::configsFrom("QZ_PROPERTY_CONFIGS",
-                                               qzconfigs::everyMode({383, 4351, 6143}))),
+                                               qzconfigs::everyMode({383, 4351, 6143, 25471}))),
     qzconfigs::configName);
 
 // The numerical traps (numerical_traps.hpp), each in its own LPs: rows of
