@@ -40,14 +40,6 @@ constexpr double kTolerance = 1e-6;
 // ties that CLP's tolerances may break another way.
 constexpr int kMaxWarmStartIterations = 3;
 
-// Nonzero cancellation (bit 1024) gives exact values and duals back, but
-// where the solver kept an equality row that was added into another row basic
-// and degenerate, that row comes back basic with a dual: the basis is not
-// optimal for the original model, and only simplex pivots would make it so.
-// With that bit the dual signs are judged by the values, and the warm start
-// may take this many iterations (Netlib needs up to 20).
-constexpr int kMaxWarmStartIterationsAfterCancellation = 30;
-
 using qzconfigs::Config;
 using qzconfigs::configName;
 
@@ -190,20 +182,16 @@ void roundTripModels(const Config& config, const std::optional<qzroom::Level>& l
           if (v.primalInfeasibility > kTolerance || v.activityError > kTolerance)
             failCheck("primal: " + v.summary());
           if (v.dualResidual > kTolerance) failCheck("d=c-A'y: " + v.summary());
-          const bool cancellation = (mask & QZ_PROC_SPARSER) != 0;
-          const double signs = cancellation ? v.valueSignViolation : v.dualSignViolation;
-          if (signs > kTolerance) failCheck("dual signs: " + v.summary());
+          if (v.dualSignViolation > kTolerance) failCheck("dual signs: " + v.summary());
           if (v.basicCount != v.expectedBasic) failCheck("basis: " + v.summary());
           // The postsolved basis should be optimal for the original model.
           const qzclp::WarmStart restart = qzclp::warmStart(model.lp, full);
           warm = restart.iterations;
           if (restart.status != qzclp::SolveStatus::optimal)
             failCheck(std::string("warm start: ") + qzclp::toString(restart.status));
-          const int warmLimit =
-              cancellation ? kMaxWarmStartIterationsAfterCancellation : kMaxWarmStartIterations;
-          if (warm > warmLimit)
+          if (warm > kMaxWarmStartIterations)
             failCheck("warm start: " + std::to_string(warm) + " iterations, more than " +
-                      std::to_string(warmLimit));
+                      std::to_string(kMaxWarmStartIterations));
           if (warm > 0) ++warmModels;
           warmTotal += warm;
         }

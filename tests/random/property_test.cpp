@@ -303,13 +303,7 @@ void checkSeeds(const Config& config, const unsigned structures, bool chains, lo
       if (v.primalInfeasibility > kTolerance || v.activityError > kTolerance)
         fail("primal", v.summary());
       if (v.dualResidual > kTolerance) fail("d=c-A'y", v.summary());
-      // Nonzero cancellation gives exact duals back but not always an optimal
-      // basis (an equality row added into another row and kept basic by the
-      // solver comes back basic with a dual): with it the signs are judged by
-      // the values, as the Netlib round trip does.
-      const bool cancellation = (config.procedureMask & QZ_PROC_SPARSER) != 0;
-      const double signs = cancellation ? v.valueSignViolation : v.dualSignViolation;
-      if (exactDuals && signs > kTolerance) fail("dual signs", v.summary());
+      if (exactDuals && v.dualSignViolation > kTolerance) fail("dual signs", v.summary());
       if (v.basicCount != v.expectedBasic) fail("basis", v.summary());
       return true;
     };
