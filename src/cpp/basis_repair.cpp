@@ -111,28 +111,163 @@ class BasisRepair {
     const int k = static_cast<int>(blockCols_.size());
     if (k > maxBasicColumns || k != static_cast<int>(blockRows_.size())) return false;
 
-    // T = A[N,S]' over the block, row c for its basic column c; rhs = A[i,S].
+    if (!solveBlock(i, k)) return false;
+    z_.assign(m_, 0.0);
+    z_[i] = -1.0;
+    for (int u = 0; u < k; ++u) z_[blockRows_[u]] = x_[u];
+    return true;
+  }
+
+  // Solves T x = A[i,S]' over the block, T = A[N,S]' (equation c for basic
+  // column blockCols_[c], unknown u for row blockRows_[u]), into x_. An
+  // equation with one unknown left gives it at once; an unknown left in one
+  // equation is given by that equation at the end; what neither peels off
+  // (the bump) is solved densely. Entries too small to pivot on stay in the
+  // bump.
+  bool solveBlock(int i, int k) {
     const std::size_t kk = static_cast<std::size_t>(k);
-    t_.assign(kk * kk, 0.0);
+    eqStart_.assign(kk + 1, 0);
+    eqVar_.clear();
+    eqVal_.clear();
     rhs_.assign(kk, 0.0);
+    double big = 0.0;
     for (int c = 0; c < k; ++c) {
       const int j = blockCols_[c];
       for (int q = lp_.colStart[j]; q < lp_.colStart[j + 1]; ++q) {
         const int r = lp_.rowIndex[q];
         if (r == i) rhs_[c] += lp_.value[q];
-        if (rowPos_[r] >= 0) t_[c * kk + rowPos_[r]] += lp_.value[q];
+        if (rowPos_[r] < 0) continue;
+        eqVar_.push_back(rowPos_[r]);
+        eqVal_.push_back(lp_.value[q]);
+        big = std::max(big, std::fabs(lp_.value[q]));
+      }
+      eqStart_[c + 1] = static_cast<int>(eqVar_.size());
+    }
+    // Each unknown's equations.
+    varStart_.assign(kk + 1, 0);
+    for (const int u : eqVar_) ++varStart_[u + 1];
+    for (int u = 0; u < k; ++u) varStart_[u + 1] += varStart_[u];
+    varEq_.assign(eqVar_.size(), 0);
+    {
+      std::vector<int> fill(varStart_.begin(), varStart_.end() - 1);
+      for (int c = 0; c < k; ++c)
+        for (int p = eqStart_[c]; p < eqStart_[c + 1]; ++p) varEq_[fill[eqVar_[p]]++] = c;
+    }
+    const double tiny = 1e-9 * big;
+    enum : char { kLive = 0, kKnown = 1, kLater = 2 };
+    eqState_.assign(kk, kLive);
+    varState_.assign(kk, kLive);
+    eqLeft_.resize(kk);
+    varLeft_.resize(kk);
+    x_.assign(kk, 0.0);
+    std::vector<int> eqQueue, varQueue, later;
+    for (int c = 0; c < k; ++c) {
+      eqLeft_[c] = eqStart_[c + 1] - eqStart_[c];
+      if (eqLeft_[c] == 1) eqQueue.push_back(c);
+    }
+    for (int u = 0; u < k; ++u) {
+      varLeft_[u] = varStart_[u + 1] - varStart_[u];
+      if (varLeft_[u] == 1) varQueue.push_back(u);
+    }
+    // The entry of equation c whose unknown is still live, -1 if none.
+    auto liveEntry = [this](int c) {
+      for (int p = eqStart_[c]; p < eqStart_[c + 1]; ++p)
+        if (varState_[eqVar_[p]] == kLive) return p;
+      return -1;
+    };
+    bool progress = true;
+    while (progress) {
+      progress = false;
+      while (!eqQueue.empty()) {
+        const int c = eqQueue.back();
+        eqQueue.pop_back();
+        if (eqState_[c] != kLive || eqLeft_[c] != 1) continue;
+        const int p = liveEntry(c);
+        if (p < 0 || std::fabs(eqVal_[p]) <= tiny) continue;
+        const int u = eqVar_[p];
+        double v = rhs_[c];
+        for (int q = eqStart_[c]; q < eqStart_[c + 1]; ++q)
+          if (q != p) v -= eqVal_[q] * x_[eqVar_[q]];
+        x_[u] = v / eqVal_[p];
+        varState_[u] = kKnown;
+        eqState_[c] = kKnown;
+        for (int q = varStart_[u]; q < varStart_[u + 1]; ++q) {
+          const int c2 = varEq_[q];
+          if (eqState_[c2] == kLive && --eqLeft_[c2] == 1) eqQueue.push_back(c2);
+        }
+        progress = true;
+      }
+      while (!varQueue.empty()) {
+        const int u = varQueue.back();
+        varQueue.pop_back();
+        if (varState_[u] != kLive || varLeft_[u] != 1) continue;
+        int c = -1;
+        for (int q = varStart_[u]; q < varStart_[u + 1]; ++q)
+          if (eqState_[varEq_[q]] == kLive) c = varEq_[q];
+        if (c < 0) continue;
+        int p = eqStart_[c];
+        while (eqVar_[p] != u) ++p;
+        if (std::fabs(eqVal_[p]) <= tiny) continue;
+        varState_[u] = kLater;
+        eqState_[c] = kLater;
+        later.push_back(p);
+        later.push_back(c);
+        for (int q = eqStart_[c]; q < eqStart_[c + 1]; ++q) {
+          const int u2 = eqVar_[q];
+          if (varState_[u2] == kLive && --varLeft_[u2] == 1) varQueue.push_back(u2);
+        }
+        progress = true;
+        break;  // equations may have become singletons
       }
     }
-    if (!solveDense(k)) return false;
-    z_.assign(m_, 0.0);
-    z_[i] = -1.0;
-    for (int c = 0; c < k; ++c) z_[blockRows_[c]] = rhs_[c];
+
+    // The bump, with the known unknowns moved to the right-hand side.
+    bumpEq_.clear();
+    bumpVar_.clear();
+    for (int c = 0; c < k; ++c)
+      if (eqState_[c] == kLive) bumpEq_.push_back(c);
+    std::vector<int>& bumpPos = varLeft_;  // free again: position of a live unknown
+    for (int u = 0; u < k; ++u)
+      if (varState_[u] == kLive) {
+        bumpPos[u] = static_cast<int>(bumpVar_.size());
+        bumpVar_.push_back(u);
+      }
+    const int b = static_cast<int>(bumpEq_.size());
+    if (b != static_cast<int>(bumpVar_.size())) return false;
+    if (b > 0) {
+      const std::size_t bb = static_cast<std::size_t>(b);
+      t_.assign(bb * bb, 0.0);
+      bumpRhs_.assign(bb, 0.0);
+      for (int e = 0; e < b; ++e) {
+        const int c = bumpEq_[e];
+        double v = rhs_[c];
+        for (int q = eqStart_[c]; q < eqStart_[c + 1]; ++q) {
+          const int u = eqVar_[q];
+          if (varState_[u] == kLive)
+            t_[e * bb + bumpPos[u]] += eqVal_[q];
+          else
+            v -= eqVal_[q] * x_[u];
+        }
+        bumpRhs_[e] = v;
+      }
+      if (!solveDense(b, bumpRhs_)) return false;
+      for (int e = 0; e < b; ++e) x_[bumpVar_[e]] = bumpRhs_[e];
+    }
+    // The unknowns left for last, newest first.
+    for (std::size_t at = later.size(); at >= 2; at -= 2) {
+      const int p = later[at - 2];
+      const int c = later[at - 1];
+      double v = rhs_[c];
+      for (int q = eqStart_[c]; q < eqStart_[c + 1]; ++q)
+        if (q != p) v -= eqVal_[q] * x_[eqVar_[q]];
+      x_[eqVar_[p]] = v / eqVal_[p];
+    }
     return true;
   }
 
   // Gaussian elimination with partial pivoting on t_ (k x k), solving t_ x =
-  // rhs_ in place.
-  bool solveDense(int k) {
+  // rhs in place.
+  bool solveDense(int k, std::vector<double>& rhs) {
     const std::size_t kk = static_cast<std::size_t>(k);
     double big = 0.0;
     for (const double v : t_) big = std::max(big, std::fabs(v));
@@ -146,7 +281,7 @@ class BasisRepair {
         std::swap_ranges(t_.begin() + static_cast<std::ptrdiff_t>(col * kk),
                          t_.begin() + static_cast<std::ptrdiff_t>((col + 1) * kk),
                          t_.begin() + static_cast<std::ptrdiff_t>(pivot * kk));
-        std::swap(rhs_[col], rhs_[pivot]);
+        std::swap(rhs[col], rhs[pivot]);
       }
       const double* prow = &t_[col * kk];
       for (std::size_t r = col + 1; r < kk; ++r) {
@@ -154,14 +289,14 @@ class BasisRepair {
         const double f = row[col] / prow[col];
         if (f == 0.0) continue;
         for (std::size_t c = col; c < kk; ++c) row[c] -= f * prow[c];
-        rhs_[r] -= f * rhs_[col];
+        rhs[r] -= f * rhs[col];
       }
     }
     for (std::size_t r = kk; r-- > 0;) {
-      double v = rhs_[r];
+      double v = rhs[r];
       const double* row = &t_[r * kk];
-      for (std::size_t c = r + 1; c < kk; ++c) v -= row[c] * rhs_[c];
-      rhs_[r] = v / row[r];
+      for (std::size_t c = r + 1; c < kk; ++c) v -= row[c] * rhs[c];
+      rhs[r] = v / row[r];
     }
     return true;
   }
@@ -301,7 +436,9 @@ class BasisRepair {
   NonbasicStatusOf nonbasic_;
   const int n_, m_;
   std::vector<int> rowStart_, rowCols_, colPos_, rowPos_, blockCols_, blockRows_, skipped_;
-  std::vector<double> t_, rhs_, z_, alpha_;
+  std::vector<int> eqStart_, eqVar_, varStart_, varEq_, eqLeft_, varLeft_, bumpEq_, bumpVar_;
+  std::vector<char> eqState_, varState_;
+  std::vector<double> eqVal_, t_, rhs_, bumpRhs_, x_, z_, alpha_;
 };
 
 }  // namespace
