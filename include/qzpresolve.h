@@ -288,6 +288,12 @@ QZ_EXPORT extern const char *const libqzpresolve_build_date;
  * harm: the C++ API gives
  *     rowIdxCap = 6*nnz + 2*(n+m) + 64,   colIdxCap = 3*nnz + (n+m) + 64,
  * which lets every aggregator pass run on every Netlib model.
+ * ts_pstsol gives an equality row that was added into other rows its share
+ * of their duals; where the solver (or the postsolve of a later reduction)
+ * kept that row basic, it comes back basic with that dual, and the basis
+ * flags are then not the basis of the duals. The C++ API takes each such row
+ * out of the basis in a degenerate dual simplex step on the original LP; a
+ * C caller that needs an optimal basis does the same.
  *
  * The scaling run keeps one double per stored entry behind the column
  * values, so it needs rowIdxCap >= 2*nnz; without that room it is skipped

@@ -253,6 +253,10 @@ struct Solution {
 //     ts_pstsol's row values (which are shifted: sum a x - rowShift + lo for
 //     a row never removed). basisFlag 1 is basic; the nonbasic side is
 //     derived from the value, the original bounds and the dual.
+//   - With nonzero cancellation, a row that comes back basic with a dual (its
+//     share of the duals of the rows it was added into) leaves the basis in
+//     one degenerate dual simplex step on the original LP, so that the basis
+//     is optimal for the duals (the README says how).
 //   - Options::scaling is handed over as scaleSwitch and, as presolve ran
 //     (options set later wait for the next presolve), as ts_pstsol's
 //     scaleOn (1 or 0).

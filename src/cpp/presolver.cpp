@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "cpp/basis_repair.hpp"
 #include "cpp/presolver_state.hpp"
 #include "cpp/validate.hpp"
 #include "qzpresolve.h"
@@ -27,6 +28,10 @@ constexpr double kIeeeInf = std::numeric_limits<double>::infinity();
 // The mask bits that run an aggregator pass: doubleton aggregation,
 // dependent rows, nonzero cancellation.
 constexpr int kAggregatorSteps = QZ_PROC_AGGREGATE | QZ_PROC_DEPROWS | QZ_PROC_SPARSER;
+// The largest block of the basis (basic columns) in which a row that the
+// sparser's records leave basic with a dual is taken out of the basis: a
+// dense system of that order per row.
+constexpr int kMaxRepairColumns = 1500;
 
 // The library's message callback has no user pointer: the sink of the call in
 // progress on this thread is reached through a thread-local pointer that one
@@ -539,6 +544,9 @@ Solution Presolver::postsolve(const ReducedSolution& in) const {
     for (int i = 0; i < m; ++i)
       out.rowStatus[i] =
           statusOf(n + i, out.rowActivity[i], lp.rowLower[i], lp.rowUpper[i], out.rowDual[i]);
+    // The sparser's records hand dual shares to rows that may be basic.
+    if ((params.procMask & QZ_PROC_SPARSER) != 0)
+      detail::settleBasicRowDuals(lp, out, nonbasicStatus, kMaxRepairColumns);
   }
   if (sign < 0) {
     for (double& d : out.reducedCost) d = -d;

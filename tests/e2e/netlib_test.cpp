@@ -40,14 +40,6 @@ constexpr double kTolerance = 1e-6;
 // ties that CLP's tolerances may break another way.
 constexpr int kMaxWarmStartIterations = 3;
 
-// Nonzero cancellation (bit 1024) gives exact values and duals back, but
-// where the solver kept an equality row that was added into another row basic
-// and degenerate, that row comes back basic with a dual: the basis is not
-// optimal for the original model, and only simplex pivots would make it so.
-// With that bit the dual signs are judged by the values, and the warm start
-// may take this many iterations (Netlib needs up to 20).
-constexpr int kMaxWarmStartIterationsAfterCancellation = 30;
-
 using qzconfigs::Config;
 using qzconfigs::configName;
 
@@ -190,20 +182,16 @@ void roundTripModels(const Config& config, const std::optional<qzroom::Level>& l
           if (v.primalInfeasibility > kTolerance || v.activityError > kTolerance)
             failCheck("primal: " + v.summary());
           if (v.dualResidual > kTolerance) failCheck("d=c-A'y: " + v.summary());
-          const bool cancellation = (mask & QZ_PROC_SPARSER) != 0;
-          const double signs = cancellation ? v.valueSignViolation : v.dualSignViolation;
-          if (signs > kTolerance) failCheck("dual signs: " + v.summary());
+          if (v.dualSignViolation > kTolerance) failCheck("dual signs: " + v.summary());
           if (v.basicCount != v.expectedBasic) failCheck("basis: " + v.summary());
           // The postsolved basis should be optimal for the original model.
           const qzclp::WarmStart restart = qzclp::warmStart(model.lp, full);
           warm = restart.iterations;
           if (restart.status != qzclp::SolveStatus::optimal)
             failCheck(std::string("warm start: ") + qzclp::toString(restart.status));
-          const int warmLimit =
-              cancellation ? kMaxWarmStartIterationsAfterCancellation : kMaxWarmStartIterations;
-          if (warm > warmLimit)
+          if (warm > kMaxWarmStartIterations)
             failCheck("warm start: " + std::to_string(warm) + " iterations, more than " +
-                      std::to_string(warmLimit));
+                      std::to_string(kMaxWarmStartIterations));
           if (warm > 0) ++warmModels;
           warmTotal += warm;
         }
@@ -261,6 +249,9 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // 6143 + 8192) in every bound mode; the default reductions and every
 // reduction there is with redundant rows under implied bounds (16767 = 383 +
 // 16384, 30719 = 6143 + 8192 + 16384) in every bound mode; the C++ API's
+// default and what it may grow into, with dependent rows (25471 = 24959 +
+// 512), the sparser (25983 = 24959 + 1024), both (26495) and the rows the
+// dual check pins (29055 = 24959 + 4096), in every bound mode; the C++ API's
 // default and every reduction there is with implied-free columns (90495 =
 // 24959 + 65536, 96255 = 30719 + 65536) in every bound mode; the default
 // reductions, the C++ API's default and every reduction there is with slack
@@ -268,17 +259,18 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // 30719 + 32768) in every bound mode; the same with the singletons whose cost
 // holds their row at a side (131455 = 383 + 131072, 188799 = 57727 + 131072,
 // 194559 = 63487 + 131072) in every bound mode; and 383, 8575, 16767, 24959,
-// 33151, 57727, 90495 and 188799 unscaled.
+// 25471, 25983, 33151, 57727, 90495 and 188799 unscaled.
 //
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
 // SCALING is 1 (scaled, when left out) or 0.
 std::vector<Config> configs() {
   std::vector<Config> defaults =
-      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 30719, 90495, 96255,
-                            33151, 57727, 63487, 131455, 188799, 194559});
-  for (const Config& c :
-       qzconfigs::everyMode({383, 8575, 16767, 24959, 33151, 57727, 90495, 188799}, false))
+      qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 25471, 25983, 26495,
+                            29055, 30719, 90495, 96255, 33151, 57727, 63487, 131455, 188799,
+                            194559});
+  for (const Config& c : qzconfigs::everyMode(
+           {383, 8575, 16767, 24959, 25471, 25983, 33151, 57727, 90495, 188799}, false))
     defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }

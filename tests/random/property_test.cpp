@@ -307,13 +307,7 @@ void checkSeeds(const Config& config, const unsigned structures, bool chains, lo
       if (v.primalInfeasibility > kTolerance || v.activityError > kTolerance)
         fail("primal", v.summary());
       if (v.dualResidual > kTolerance) fail("d=c-A'y", v.summary());
-      // Nonzero cancellation gives exact duals back but not always an optimal
-      // basis (an equality row added into another row and kept basic by the
-      // solver comes back basic with a dual): with it the signs are judged by
-      // the values, as the Netlib round trip does.
-      const bool cancellation = (config.procedureMask & QZ_PROC_SPARSER) != 0;
-      const double signs = cancellation ? v.valueSignViolation : v.dualSignViolation;
-      if (exactDuals && signs > kTolerance) fail("dual signs", v.summary());
+      if (exactDuals && v.dualSignViolation > kTolerance) fail("dual signs", v.summary());
       if (v.basicCount != v.expectedBasic) fail("basis", v.summary());
       return true;
     };
@@ -422,12 +416,13 @@ INSTANTIATE_TEST_SUITE_P(
                               6143 | 8192 | 16384 | 32768 | 131072}))),
     qzconfigs::configName);
 
-// The default reductions, every procedure of a presolve pass with the
-// optional ones, and every reduction there is, in every bound mode.
+// The C library's default reductions, every procedure of a presolve pass
+// with the optional ones, every reduction there is, and the C++ API's default
+// with dependent rows (25471 = 24959 + 512), in every bound mode.
 INSTANTIATE_TEST_SUITE_P(
     Configs, RandomRoundTrip,
     ::testing::ValuesIn(qzconfigs::configsFrom("QZ_PROPERTY_CONFIGS",
-                                               qzconfigs::everyMode({383, 4351, 6143}))),
+                                               qzconfigs::everyMode({383, 4351, 6143, 25471}))),
     qzconfigs::configName);
 
 // The numerical traps (numerical_traps.hpp), each in its own LPs: rows of

@@ -799,3 +799,100 @@ TEST(CppApiBasisStatus, FixedItemWithDualZeroIsAtLower) {
     EXPECT_EQ(full.rowStatus, std::vector<BasisStatus>({BasisStatus::atLower}));
   }
 }
+
+// Nonzero cancellation alone, unscaled, in either sense:
+//   min x0 + 2 x1 + x2
+//   r0:  x0 + x1      = 1
+//   r1:  x0 + x1 + x2 >= 1   (takes -1 times r0: x2 >= 0)
+//   r2:  x0           >= 1
+//   x0, x1, x2 in [0, 10]; optimum 1 at (1, 0, 0).
+// At the optimum r0 and r2 are both tight, and the solver may keep r0 basic
+// (degenerate) with x0 and x2: reduced duals 0, 1, 1. Postsolve hands r0 its
+// share -1 of r1's dual, so r0 may not stay basic: the full basis must have
+// its basic items at reduced cost 0, its nonbasic ones with the signs of
+// their bounds, and a basis matrix that is not singular.
+TEST(CppApiBasisStatus, ARowAddedIntoAnotherLeavesTheBasisWithItsDualShare) {
+  for (const qz::Sense sense : {qz::Sense::minimise, qz::Sense::maximise}) {
+    SCOPED_TRACE(sense == qz::Sense::minimise ? "minimise" : "maximise");
+    const double sign = sense == qz::Sense::minimise ? 1.0 : -1.0;
+    qz::LP lp = makeLP({{sign * 1, 0, 10, {{0, 1}, {1, 1}, {2, 1}}},
+                        {sign * 2, 0, 10, {{0, 1}, {1, 1}}},
+                        {sign * 1, 0, 10, {{1, 1}}}},
+                       {{1, 1}, {1, kInf}, {1, kInf}}, 0.0, sense);
+    qz::Options options;
+    options.procedureMask = QZ_PROC_SPARSER;
+    options.scaling = false;
+    qz::Presolver presolver(options);
+    ASSERT_EQ(presolver.presolve(lp), qz::Outcome::reduced);
+    const qz::LP& r = presolver.reduced();
+    ASSERT_EQ(r.numRows, 3);
+    ASSERT_EQ(r.numCols, 3);
+    ASSERT_EQ(presolver.originalCols(), std::vector<int>({0, 1, 2}));
+    const std::vector<int>& rows = presolver.originalRows();
+    ASSERT_EQ(rows.size(), 3u);
+    // r1 holds x2 alone now.
+    int r1 = -1;
+    for (int i = 0; i < 3; ++i)
+      if (rows[i] == 1) r1 = i;
+    ASSERT_GE(r1, 0);
+    int r1Entries = 0;
+    for (int q = 0; q < r.colStart[3]; ++q) r1Entries += r.rowIndex[q] == r1 ? 1 : 0;
+    ASSERT_EQ(r1Entries, 1);
+
+    qz::ReducedSolution s;
+    s.x = {1, 0, 0};
+    s.reducedCost = {0, sign * 2, 0};
+    s.colStatus = {BasisStatus::basic, BasisStatus::atLower, BasisStatus::basic};
+    for (int i = 0; i < 3; ++i) {
+      s.rowDual.push_back(rows[i] == 0 ? 0.0 : sign * 1);
+      s.rowStatus.push_back(rows[i] == 0 ? BasisStatus::basic : BasisStatus::atLower);
+    }
+    const qz::Solution full = presolver.postsolve(s);
+    EXPECT_NEAR(full.objective, sign * 1, 1e-12);
+
+    // In the minimisation: d = c - A'y, and each item's reduced cost fits
+    // its status (a fixed item takes any sign).
+    const double tol = 1e-12;
+    std::vector<double> d(3);
+    for (int j = 0; j < 3; ++j) {
+      d[j] = sign * lp.cost[j];
+      for (int q = lp.colStart[j]; q < lp.colStart[j + 1]; ++q)
+        d[j] -= lp.value[q] * sign * full.rowDual[lp.rowIndex[q]];
+      EXPECT_NEAR(d[j], sign * full.reducedCost[j], tol) << "column " << j;
+    }
+    auto fits = [&](BasisStatus st, double dual, bool fixed) {
+      switch (st) {
+        case BasisStatus::basic: return std::fabs(dual) <= tol;
+        case BasisStatus::atLower: return fixed || dual >= -tol;
+        case BasisStatus::atUpper: return fixed || dual <= tol;
+        case BasisStatus::superbasic: return std::fabs(dual) <= tol;
+      }
+      return false;
+    };
+    int basic = 0;
+    std::vector<std::vector<double>> basis;  // the basic columns of [A, -I]
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_TRUE(fits(full.colStatus[j], d[j], false)) << "column " << j;
+      if (full.colStatus[j] != BasisStatus::basic) continue;
+      ++basic;
+      std::vector<double> col(3, 0.0);
+      for (int q = lp.colStart[j]; q < lp.colStart[j + 1]; ++q) col[lp.rowIndex[q]] = lp.value[q];
+      basis.push_back(col);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(fits(full.rowStatus[i], sign * full.rowDual[i], i == 0))
+          << "row " << i << " dual " << full.rowDual[i];
+      if (full.rowStatus[i] != BasisStatus::basic) continue;
+      ++basic;
+      std::vector<double> col(3, 0.0);
+      col[i] = -1.0;
+      basis.push_back(col);
+    }
+    ASSERT_EQ(basic, 3);
+    const auto& b = basis;
+    const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                       b[1][0] * (b[0][1] * b[2][2] - b[0][2] * b[2][1]) +
+                       b[2][0] * (b[0][1] * b[1][2] - b[0][2] * b[1][1]);
+    EXPECT_GT(std::fabs(det), 1e-9);
+  }
+}
