@@ -15,6 +15,15 @@
 // value postsolve computes never leaves the column's bounds by more than the
 // rows' own feasibility.
 //
+// The pivot a_rj must pass the relative pivot tolerance in the scaled matrix
+// and, in the model's own units, be at least a tenth of the column's largest
+// entry. Postsolve computes x_j from row r, so the rounding of the row's other
+// terms, magnified by a_ij / a_rj, shows in every other row i of j, and those
+// rows are judged in the model's units, where a row scaling may have made a
+// small pivot look large. (On greenbea the terms of row BN4...U3 reach 3e8 at
+// the optimum and cancel; pivots of 1/40 and 1/180 of their columns' largest
+// entries left the model's rows up to 1e-5 off after postsolve.)
+//
 // Fill rule: a substitution adds an entry in row i and column k for every
 // column k of row r that row i does not hold, and removes row r and column
 // j. The phase keeps the balance of the entries removed minus the fill
@@ -48,6 +57,10 @@ namespace {
 
 // Sweeps of one phase at most.
 constexpr int kMaxSweeps = 8;
+
+// The smallest pivot, relative to the largest entry of its column, in the
+// model's units.
+constexpr double kModelPivotTol = 0.1;
 
 // Entries the fill counts of one phase may read, per active entry when the
 // phase starts (and a constant for small models), so that the phase stays
@@ -98,6 +111,13 @@ int boundsImpliedBy(const SubstitutionRun& run, int i, int j, double a) {
     }
   }
   return bits;
+}
+
+// |a| for an entry of row i in the model's own units: the scaling divided
+// the entries of row i by its factor (the column's factor is common to its
+// entries and drops out of their ratios).
+double entryInModel(const Model& md, int i, double a) {
+  return std::fabs(a) * std::fabs(md.scale[md.n + i]);
 }
 
 // The rows that imply one bound of a column: how many, and the first of them.
@@ -191,6 +211,7 @@ Choice chooseRow(Phase& ph, int j, bool& deferred) {
   Provers lower, upper;
   bool anyPivot = false;
   double largest = 0.0;
+  double largestInModel = 0.0;
   long long rowEntries = 0;
   for (int q = first; q < first + cnt; ++q) {
     const int i = md.rowIdx[q];
@@ -200,6 +221,7 @@ Choice chooseRow(Phase& ph, int j, bool& deferred) {
     }
     const double a = md.colVal[q];
     largest = std::max(largest, std::fabs(a));
+    largestInModel = std::max(largestInModel, entryInModel(md, i, a));
     rowEntries += run.rowCnt[i];
     if (md.rowStatus[i] >= 0 && aw.rowEq[i] == 0) anyPivot = true;
     if (!(std::fabs(a) > p.zeroTol) || !(hasLo || hasUp)) continue;
@@ -218,6 +240,7 @@ Choice chooseRow(Phase& ph, int j, bool& deferred) {
     const int r = md.rowIdx[q];
     const double a = md.colVal[q];
     if (md.rowStatus[r] < 0 || aw.rowEq[r] != 0 || !(std::fabs(a) > tol)) continue;
+    if (!(entryInModel(md, r, a) > kModelPivotTol * largestInModel)) continue;
     if ((hasLo && !lower.without(r, singleton)) || (hasUp && !upper.without(r, singleton)))
       continue;
     const long long removed = cnt + run.rowCnt[r] - 1;

@@ -258,8 +258,10 @@ TEST_P(NetlibLeastRoomTrip, EveryModelSolvesToItsOptimum) {
 // column singletons (33151 = 383 + 32768, 57727 = 24959 + 32768, 63487 =
 // 30719 + 32768) in every bound mode; the same with the singletons whose cost
 // holds their row at a side (131455 = 383 + 131072, 188799 = 57727 + 131072,
-// 194559 = 63487 + 131072) in every bound mode; and 383, 8575, 16767, 24959,
-// 25471, 25983, 33151, 57727, 90495 and 188799 unscaled.
+// 194559 = 63487 + 131072) in every bound mode; the C++ API's default with
+// slack column singletons and implied-free columns together (123263 = 24959 +
+// 32768 + 65536) in every bound mode; and 383, 8575, 16767, 24959, 25471,
+// 25983, 33151, 57727, 90495, 123263 and 188799 unscaled.
 //
 // QZ_E2E_CONFIGS="MASK:MODE[:SCALING],..." (say "4607:0,4607:1:0") runs those
 // configurations instead, to look at one reduction while working on it;
@@ -268,9 +270,9 @@ std::vector<Config> configs() {
   std::vector<Config> defaults =
       qzconfigs::everyMode({383, 231, 4351, 6143, 8575, 14335, 16767, 24959, 25471, 25983, 26495,
                             29055, 30719, 90495, 96255, 33151, 57727, 63487, 131455, 188799,
-                            194559});
+                            194559, 123263});
   for (const Config& c : qzconfigs::everyMode(
-           {383, 8575, 16767, 24959, 25471, 25983, 33151, 57727, 90495, 188799}, false))
+           {383, 8575, 16767, 24959, 25471, 25983, 33151, 57727, 90495, 123263, 188799}, false))
     defaults.push_back(c);
   return qzconfigs::configsFrom("QZ_E2E_CONFIGS", defaults);
 }

@@ -26,7 +26,9 @@
 // columns planted, default 383, 24959 and 6143 + 8192 + 16384, each with bit
 // 65536, in every bound mode; QZ_PROPERTY_SLACK_CONFIGS for the LPs with slack
 // columns planted, default 383, 24959 and 6143 + 8192 + 16384, each + 32768,
-// the last two also + 131072, in every bound mode). A failing seed prints the line that runs it alone and writes
+// the last two also + 131072, in every bound mode;
+// QZ_PROPERTY_SLACK_IMPLFREE_CONFIGS for the LPs with both planted, default
+// 24959 + 32768 + 65536, also + 131072, in every bound mode). A failing seed prints the line that runs it alone and writes
 // the LP as MPS beside the test (random-lp-SEED.mps), printed too.
 #include <gtest/gtest.h>
 
@@ -414,6 +416,24 @@ INSTANTIATE_TEST_SUITE_P(
         "QZ_PROPERTY_SLACK_CONFIGS",
         qzconfigs::everyMode({383 | 32768, 24959 | 32768, 24959 | 32768 | 131072,
                               6143 | 8192 | 16384 | 32768 | 131072}))),
+    qzconfigs::configName);
+
+// The same LPs with slack columns and implied-free columns planted together,
+// through both reductions (bits 32768 and 65536) with the C++ API's default,
+// and with the singletons whose cost holds their row at a side as well: the
+// substitutions then run on rows the slack folds have changed and scaled.
+class SlackImpliedFreeRoundTrip : public ::testing::TestWithParam<Config> {};
+
+TEST_P(SlackImpliedFreeRoundTrip, EverySeedKeepsItsAnswer) {
+  checkSeeds(GetParam(),
+             plantedStructures() | qzrandom::slackColumns | qzrandom::impliedFreeColumns, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configs, SlackImpliedFreeRoundTrip,
+    ::testing::ValuesIn(qzconfigs::configsFrom(
+        "QZ_PROPERTY_SLACK_IMPLFREE_CONFIGS",
+        qzconfigs::everyMode({24959 | 32768 | 65536, 24959 | 32768 | 65536 | 131072}))),
     qzconfigs::configName);
 
 // The C library's default reductions, every procedure of a presolve pass

@@ -374,7 +374,9 @@ void Builder::plantSlackColumns() {
   for (int g = rng_.between(1, 4); g > 0; --g) {
     // The slack's row: a new equality over a few columns (the classic case,
     // half the time), or a row already there that holds its activity at a
-    // side or has room.
+    // side or has room (not a row whose side is the activity bound over
+    // boxed columns that implies another column's bound: a slack with an
+    // infinite bound there would make that side infinite).
     int i = -1;
     if (rng_.chance(0.5) || rows_.empty()) {
       i = addRow(RowState::equality);
@@ -387,7 +389,7 @@ void Builder::plantSlackColumns() {
         const int r = randomRow();
         const RowState st = rows_[r].state;
         if (st != RowState::redundant && st != RowState::impliedRedundant &&
-            st != RowState::free)
+            st != RowState::impliedFreeBound && st != RowState::free)
           i = r;
       }
       if (i < 0) continue;

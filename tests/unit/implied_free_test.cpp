@@ -215,6 +215,34 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"KeptColumnStays", tripletonLp(0).colType(1, 1), kImplFree, false}),
     [](const auto& info) { return info.param.name; });
 
+// The pivot is judged in the model's units as well as in the scaled matrix:
+// laterLp read as a scaled problem whose row 4, x1's equality row, the
+// scaling divided by rowFactor. x1's entry there is rowFactor in the model's
+// units, beside 1 in rows 2 and 3: x1 would come back from row 4 with the
+// rounding of the row's other terms magnified 1/rowFactor times in rows 2
+// and 3. The free column still goes through row 1.
+TEST(ImpliedFreeColumns, PivotSmallInTheModelsUnitsStays) {
+  struct Case {
+    double rowFactor;
+    bool eliminated;
+  };
+  for (const Case c : {Case{1.0, true}, Case{0.5, true}, Case{4.0, true}, Case{0.05, false},
+                       Case{0.005, false}}) {
+    SCOPED_TRACE(testing::Message() << "row factor " << c.rowFactor);
+    const Lp lp = laterLp();
+    Workspace ws(lp, ample(lp));
+    qztest::AggregatorRun run = qztest::aggregatorReady(ws, {.procMask = kImplFree});
+    ws.scale(lp.n() + 4) = c.rowFactor;
+    ws.clearMessages();
+    qztest::runAggregatorPass(ws, run);
+    EXPECT_EQ(ws.resultCode, 0);
+    EXPECT_EQ(ws.status(2), kEliminated);
+    EXPECT_EQ(ws.status(1), c.eliminated ? kEliminated : 0);
+    EXPECT_EQ(ws.rowStatus(4), c.eliminated ? kEliminated : 0);
+    EXPECT_TRUE(hasLine(ws.messages(), substitutedLine(c.eliminated ? 1 : 0)));
+  }
+}
+
 TEST(ImpliedFreeColumns, CountLineOnlyWithTheBit) {
   {
     Workspace ws(laterLp());
