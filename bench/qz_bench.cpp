@@ -124,7 +124,7 @@ const char* const kUsage =
     "                     counts (default 5). 0: each presolve runs once, untimed (for\n"
     "                     instruction counts under callgrind)\n"
     "  --bound-mode M     qzpresolve's bound mode: 0 keep, 1 tighten, 2 relax (default 0)\n"
-    "  --mask M           qzpresolve's procedure mask (default the C++ API's, 24959)\n"
+    "  --mask M           qzpresolve's procedure mask (default the C++ API's, 63487)\n"
     "  --solve            also solve with CLP: the original LP, qzpresolve's reduced LP\n"
     "                     followed by postsolve, and CLP's presolve, solve and postsolve\n"
     "  --solve-reps N     runs of each solve, the median counts (default 1)\n"

@@ -107,10 +107,12 @@ enum class BoundMode : int {
 
 struct Options {
   // Enabled reductions, the bit values QZ_PROC_* of qzpresolve.h: by default
-  // the C library's set (QZ_PROC_DEFAULT, 383), dominated parallel columns
-  // (8192) and redundant rows under implied bounds (16384), which leave a
-  // smaller LP and make the whole solve faster (24959).
-  int procedureMask = 383 | 8192 | 16384;
+  // the C library's set (QZ_PROC_DEFAULT, 383), doubleton rows (128),
+  // dependent rows (512), nonzero cancellation (1024), rows whose dual the
+  // dual check pins (4096), dominated parallel columns (8192), redundant rows
+  // under implied bounds (16384) and slack column singletons (32768): 63487,
+  // the strongest set measured that does not make the whole solve slower.
+  int procedureMask = 383 | 128 | 512 | 1024 | 4096 | 8192 | 16384 | 32768;
   BoundMode boundMode = BoundMode::keep;
   // Scale the reduced problem (the default). The reduced LP is then handed
   // out in scaled units (column j's values times s_j, row i's duals times

@@ -111,6 +111,7 @@ struct Case {
   // glpsol's interior-point method has a solution for it (it has none for
   // a model without rows).
   bool interior = true;
+  std::vector<std::string> glpsolOptions = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -171,6 +172,7 @@ void glpsol(const Case& c, const fs::path& dir, const fs::path& reduced, const f
   std::vector<std::string> args{"--freemps", reduced.string(), "-w", solution.string()};
   if (c.maximise) args.push_back("--max");
   if (interior) args.push_back("--interior");
+  args.insert(args.end(), c.glpsolOptions.begin(), c.glpsolOptions.end());
   const Result g = run(dir, QZ_GLPSOL_PATH, args);
   ASSERT_EQ(g.exit, 0) << g.command << "\n" << g.out << g.err;
 }
@@ -194,10 +196,14 @@ std::vector<Case> netlibCases() {
     // by up to 1e-2 in the reduced model itself (ganges: D0501 at -0.0075,
     // lower bound 0; its exact simplex, glpsol --exact, finds the true
     // optimum); on pilot it ends 1.3e-3 above the optimum with reduced costs
-    // of the wrong sign up to 4e-7, inside its own tolerance. They go through
-    // GLPK unscaled; CLP's round trip covers them scaled.
-    if (name == "ganges" || name == "greenbea" || name == "pilot")
-      c.presolveOptions = {"--no-scaling"};;
+    // of the wrong sign up to 4e-7, inside its own tolerance; on grow7 its
+    // answer breaks a reduced row by 6e-7, which is 1.6e-6 in the model's
+    // units. They go through GLPK unscaled; CLP's round trip covers them
+    // scaled. Unscaled, ganges's reduced model still gets an answer 1.3e-6
+    // off a row: it goes scaled through glpsol --exact.
+    if (name == "greenbea" || name == "pilot" || name == "grow7")
+      c.presolveOptions = {"--no-scaling"};
+    if (name == "ganges") c.glpsolOptions = {"--exact"};
     cases.push_back(c);
   }
   return cases;

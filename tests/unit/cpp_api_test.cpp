@@ -598,9 +598,12 @@ TEST(CppApiScaling, ReducedLPIsScaledAndTheAnswerComesBackInTheLPsUnits) {
                             {1, 0, kInf, {{1, 0.01}, {2, 40}}}},
                            {{-kInf, 5000}, {1, kInf}, {-kInf, 900}});
   EXPECT_TRUE(qz::Options{}.scaling);
-  qz::Options unscaledOptions;
+  // The C library's reductions, which leave this LP as it is.
+  qz::Options scaledOptions;
+  scaledOptions.procedureMask = QZ_PROC_DEFAULT;
+  qz::Options unscaledOptions = scaledOptions;
   unscaledOptions.scaling = false;
-  qz::Presolver scaled, unscaled(unscaledOptions);
+  qz::Presolver scaled(scaledOptions), unscaled(unscaledOptions);
   ASSERT_EQ(scaled.presolve(lp), qz::Outcome::reduced);
   ASSERT_EQ(unscaled.presolve(lp), qz::Outcome::reduced);
   const qz::LP& r = scaled.reduced();

@@ -90,7 +90,7 @@ const char* const kCommonOptions =
     "                    says (default: as the model says, else minimise)\n"
     "  --strict          refuse a model with integer columns (default: take its LP\n"
     "                    relaxation, and say so)\n"
-    "  --procedures N    enabled reductions (bit mask, default 24959); also --mask N\n"
+    "  --procedures N    enabled reductions (bit mask, default 63487); also --mask N\n"
     "  --bound-mode M    keep, tighten or relax bounds (or 0, 1, 2; default keep)\n"
     "  --no-scaling      do not scale the reduced problem\n"
     "  --time-limit S    stop CLP after S seconds (solve)\n"
