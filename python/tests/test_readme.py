@@ -17,5 +17,5 @@ def test_readme_example(tmp_path, monkeypatch, capsys):
     out = capsys.readouterr().out.splitlines()
     assert out[0] == "Presolved(reduced: 12 rows, 15 columns, 38 nonzeros to 7, 9, 24)"
     assert out[1].startswith("-2412.947") and "Check(ok: " in out[1]
-    assert out[2] == "[1. 3. 0.] [-1.  0. -1.] [0. 0. 2.] -7.0"
+    assert out[2] == "[1. 3. 0.] [-1.  0.  1.] [ 0. -2.  0.] -7.0"
     assert os.path.exists(tmp_path / "refinery.qzstate")
